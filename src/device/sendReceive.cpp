@@ -1,6 +1,7 @@
 #include "device/sendReceive.h"
 
 #include "device/hidConnection.h"
+#include "device/linkOwnership.h"
 #include "device/sendReceiveDetail.h"
 #include "device/serialConnection.h"
 #include "platform/dialogs.h"
@@ -51,6 +52,7 @@ void reset() {
     activeState = 0;
     currentConnection = connectionNone;
     links = linkChoice{};
+    linkOwnership::setSettingsExchange(false);
 }
 
 bool tryConnectionState(exchangeWindow& window) {

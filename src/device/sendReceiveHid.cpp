@@ -1,6 +1,7 @@
 #include "device/sendReceive.h"
 
 #include "device/hidConnection.h"
+#include "device/linkOwnership.h"
 #include "device/sendReceiveDetail.h"
 #include "settings/modifySetting.h"
 #include "settings/prebuiltSettings.h"
@@ -24,6 +25,7 @@ std::int64_t microsecondsSinceLastPacket() {
 
 void endTimedOut(exchangeWindow& window) {
     window.stopTimer(receiveTimerId);
+    linkOwnership::setSettingsExchange(false);
     window.setSendReceiveEnabled(true);
     window.startTimer(progressResetTimerId, progressResetTimerMilliseconds);
     detail::show("Failed to receive all settings (timed out)", "Receive");
@@ -32,6 +34,7 @@ void endTimedOut(exchangeWindow& window) {
 
 void endLinkLost(exchangeWindow& window) {
     window.stopTimer(receiveTimerId);
+    linkOwnership::setSettingsExchange(false);
     window.startTimer(progressResetTimerId, progressResetTimerMilliseconds);
     detail::show("Failed to receive settings", "Not connected");
     // Packets parsed before the loss stay in the model; the flags must describe it, or
@@ -41,6 +44,7 @@ void endLinkLost(exchangeWindow& window) {
 
 void endReceived(exchangeWindow& window) {
     window.stopTimer(receiveTimerId);
+    linkOwnership::setSettingsExchange(false);
     window.refreshFromSettings();
     window.setSendReceiveEnabled(true);
     window.startTimer(progressResetTimerId, progressResetTimerMilliseconds);
@@ -73,6 +77,7 @@ bool startReceiveSettingsViaHID(exchangeWindow& window) {
     }
     std::copy_n(settingsParser::data, packet, hidConnection::lastPacket);
     hidConnection::receiveTimeout = std::chrono::steady_clock::now();
+    linkOwnership::setSettingsExchange(true);
     window.startTimer(receiveTimerId, receiveTimerMilliseconds);
     timerLoopReceiveSettings(window);
     return true;

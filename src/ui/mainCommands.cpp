@@ -1,5 +1,6 @@
 #include "ui/mainWindow.h"
 
+#include "device/linkOwnership.h"
 #include "device/sendReceive.h"
 #include "files/configFile.h"
 #include "files/file.h"
@@ -199,11 +200,16 @@ void mainWindow::connectDialogButtons() {
 }
 
 void mainWindow::deviceArrived() {
+    // The update's worker owns the ports; it probes the links itself when it ends.
+    if (linkOwnership::firmwareUpdate())
+        return;
     if (sendReceive::tryConnectionState(*this) && configFile::autoRetrieveSettings &&
         askToContinue("Retrieve all settings from joystick?"))
         sendReceive::receiveSettings(*this, true);
 }
 
 void mainWindow::deviceRemoved() {
+    if (linkOwnership::firmwareUpdate())
+        return;
     sendReceive::tryConnectionState(*this);
 }

@@ -2,6 +2,7 @@
 
 #include "device/hidConnection.h"
 #include "device/joystickOutputParser.h"
+#include "device/linkOwnership.h"
 #include "platform/dialogs.h"
 #include "ui/controls.h"
 #include "ui/defaultFont.h"
@@ -134,6 +135,9 @@ void outputDisplayDialog::reject() {
 }
 
 void outputDisplayDialog::poll() {
+    // A firmware update or a settings receive owns the link: skip this tick.
+    if (linkOwnership::busy())
+        return;
     if (!hidConnection::isConnected) {
         timer->stop();
         platform::dialogs::messageBox("Connection to joystick lost.", "Connection");

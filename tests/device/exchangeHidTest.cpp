@@ -2,6 +2,7 @@
 #include "exchangeProfile.h"
 #include "scriptedHidDevice.h"
 
+#include "device/linkOwnership.h"
 #include "sim/joystick/Joystick.h"
 
 #include <cstring>
@@ -97,7 +98,10 @@ TEST_F(hidExchange, receiveRunsOnTimerTicksUntilEveryAnnouncedPacketArrived) {
     EXPECT_TRUE(sendReceive::receiveSettings(window, true));
     EXPECT_TRUE(shown().empty()); // the ticks report the outcome
     EXPECT_EQ(window.progressMaximum, count);
+    // Live polls stay off the HID reports until the last packet.
+    EXPECT_TRUE(linkOwnership::settingsExchange());
     ASSERT_TRUE(window.runReceiveTimer());
+    EXPECT_FALSE(linkOwnership::settingsExchange());
 
     EXPECT_EQ(shown(), (boxes{{"Received via HID", "Receive"}}));
     expectProfile();
@@ -197,6 +201,7 @@ TEST_F(hidExchange, receiveTimesOutWhenNoNewPacketComesForAboutThreeSeconds) {
     ASSERT_TRUE(window.runReceiveTimer());
     EXPECT_GT(std::chrono::steady_clock::now() - stalled, std::chrono::seconds(3));
     EXPECT_EQ(shown(), (boxes{{"Failed to receive all settings (timed out)", "Receive"}}));
+    EXPECT_FALSE(linkOwnership::settingsExchange());
     EXPECT_TRUE(window.sendReceiveEnabled);
     EXPECT_TRUE(window.timerRunning(sendReceive::progressResetTimerId));
     EXPECT_LT(hidConnection::packetsReceived, static_cast<int>(hidConnection::packetsExpected));
@@ -228,6 +233,7 @@ TEST_F(hidExchange, receiveEndsWhenTheJoystickIsUnpluggedMidTransfer) {
     ASSERT_TRUE(window.runReceiveTimer());
 
     EXPECT_EQ(shown(), (boxes{{"Failed to receive settings", "Not connected"}}));
+    EXPECT_FALSE(linkOwnership::settingsExchange());
     EXPECT_TRUE(window.timerRunning(sendReceive::progressResetTimerId));
     EXPECT_FALSE(window.sendReceiveEnabled); // the probe found no link
 }
