@@ -1,5 +1,7 @@
 #include "sim/joystick/ControllerReport.h"
 
+#include <cmath>
+
 namespace sim {
 
 namespace {
@@ -34,17 +36,24 @@ std::vector<std::uint8_t> controllerReport(const ControllerState& state, bool wi
 }
 
 ControllerState movingControllerState(std::uint64_t ms) {
+    constexpr double pi = 3.14159265358979323846;
     ControllerState s;
     for (int axis = 0; axis < 8; ++axis) {
-        // A triangle wave per axis, each with its own period.
-        std::uint64_t period = 2000 + 250 * static_cast<std::uint64_t>(axis);
-        std::uint64_t phase = ms % period;
-        std::uint64_t half = period / 2;
-        std::uint64_t up = phase < half ? phase : period - phase;
-        s.axes[axis] = static_cast<std::uint16_t>(up * 1023 / half);
+        // Periods 3 s to 6.5 s, none a multiple of another over a minute or so.
+        const std::uint64_t period = 3000 + 500 * static_cast<std::uint64_t>(axis);
+        const double phase = static_cast<double>(ms % period) / static_cast<double>(period);
+        s.axes[axis] =
+            static_cast<std::uint16_t>(std::lround(511 + 511 * std::sin(2 * pi * phase)));
     }
     s.hat = static_cast<std::uint8_t>((ms / 500) % 9);
-    s.buttons = std::uint64_t{1} << ((ms / 250) % 64);
+    s.buttons = ms / 250;
+    return s;
+}
+
+ControllerState restingControllerState() {
+    ControllerState s;
+    for (auto& axis : s.axes)
+        axis = 511;
     return s;
 }
 

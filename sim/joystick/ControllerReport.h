@@ -15,7 +15,11 @@ struct ControllerState {
 // The 20-byte report, or the 17-byte one without the knobs.
 std::vector<std::uint8_t> controllerReport(const ControllerState& state, bool withKnobs);
 
-// A state that moves with time: axes sweeping, one button walking, the hat turning.
+// A state that moves slowly with time, the same at the same time: each axis and knob a
+// sine of its own period of a few seconds, the buttons counting in binary four times a
+// second, the hat turning once round its eight directions and the centre.
 ControllerState movingControllerState(std::uint64_t milliseconds);
+// The stick let go: axes and knobs centred, no button, the hat centred.
+ControllerState restingControllerState();
 
 } // namespace sim

@@ -154,9 +154,11 @@ void HidJoystick::core::advance(clock::time_point now) {
             nextController = oldest;
         while (nextController <= now) {
             auto elapsed = std::chrono::duration_cast<ms>(nextController - epoch).count();
-            auto controller = fixedController
-                                  ? *fixedController
-                                  : movingControllerState(static_cast<std::uint64_t>(elapsed));
+            ControllerState controller = restingControllerState();
+            if (fixedController)
+                controller = *fixedController;
+            else if (options.moving)
+                controller = movingControllerState(static_cast<std::uint64_t>(elapsed));
             deliver(controllerReport(controller, options.knobOutput), nextController);
             nextController += ms(period);
         }

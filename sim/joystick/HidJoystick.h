@@ -21,6 +21,9 @@ struct HidJoystickOptions {
     int blockRepeatMs = 2;
     // 20-byte reports with the knobs, or the 17-byte form.
     bool knobOutput = true;
+    // The stick moves by itself (movingControllerState); otherwise it rests
+    // (restingControllerState) until a test fixes a state.
+    bool moving = false;
     std::string path = "sim:hidraw/joystick";
 };
 
@@ -41,7 +44,7 @@ public:
     void unplug();
     void plug();
 
-    // A fixed controller state instead of the moving one; nullopt moves again.
+    // A fixed controller state instead of the moving or resting one; nullopt lets go.
     void setControllerState(std::optional<ControllerState> fixed);
     void setKnobOutput(bool withKnobs);
 

@@ -83,6 +83,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<sim::Joystick> joystick;
     if (o.simulate) {
         sim::JoystickOptions simulation;
+        simulation.hidOptions.moving = true; // something to watch in the live views
         joystick = std::make_unique<sim::Joystick>(sim::withBootMonitor(simulation));
         // A real joystick plugged in must not stand in for the simulated one. The serial
         // port stays searched: the firmware update finds the boot monitor that way.

@@ -7,11 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <atomic>
 #include <chrono>
 #include <climits>
 #include <cstdint>
 #include <poll.h>
+#include <set>
 #include <thread>
 
 namespace {
@@ -213,6 +216,57 @@ TEST(simSerialJoystick, theBootMonitorIsPluggedInThroughItsFactory) {
 // count, echo it, then echo every packet but the last. Every packet is echoed twice:
 // a copy sent before the joystick saw the first echo is read and echoed again, and
 // that late echo must not end the block.
+// The stick rests unless asked to move; moving, it is the same at the same time and
+// goes through the whole range of every output.
+TEST(simHidJoystick, restsUnlessAskedToMoveAndMovesTheSameEveryTime) {
+    auto firstControllerReport = [](sim::Joystick& joystick) {
+        auto opened = platform::hid::open(joystick.hid()->path());
+        std::uint8_t report[32] = {};
+        for (int reads = 0; reads < 100; ++reads)
+            if (opened.handle && opened.handle->read(report, sizeof report, 16) > 0 &&
+                report[0] == 1)
+                break;
+        return std::vector<std::uint8_t>(report, report + 20);
+    };
+    sim::Joystick resting(only(false));
+    EXPECT_EQ(firstControllerReport(resting),
+              sim::controllerReport(sim::restingControllerState(), true));
+
+    for (std::uint64_t t : {0ull, 1234ull, 98765ull}) {
+        const sim::ControllerState a = sim::movingControllerState(t);
+        const sim::ControllerState b = sim::movingControllerState(t);
+        EXPECT_EQ(std::vector<std::uint16_t>(a.axes, a.axes + 8),
+                  std::vector<std::uint16_t>(b.axes, b.axes + 8));
+        EXPECT_EQ(a.buttons, b.buttons);
+        EXPECT_EQ(a.hat, b.hat);
+    }
+    std::uint16_t low[8], high[8];
+    std::fill(low, low + 8, 1023);
+    std::fill(high, high + 8, 0);
+    std::set<int> hats;
+    for (std::uint64_t t = 0; t < 7000; t += 10) {
+        const sim::ControllerState s = sim::movingControllerState(t);
+        for (int i = 0; i < 8; ++i) {
+            low[i] = std::min(low[i], s.axes[i]);
+            high[i] = std::max(high[i], s.axes[i]);
+        }
+        hats.insert(s.hat);
+    }
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_LE(low[i], 2) << i;
+        EXPECT_GE(high[i], 1020) << i;
+        EXPECT_LE(high[i], 1022) << i;
+    }
+    EXPECT_EQ(hats.size(), 9u);
+    EXPECT_EQ(sim::movingControllerState(1000).buttons, 4u); // counting four times a second
+
+    sim::JoystickOptions options = only(false);
+    options.hidOptions.moving = true;
+    sim::Joystick moving(options);
+    EXPECT_NE(firstControllerReport(moving),
+              sim::controllerReport(sim::restingControllerState(), true));
+}
+
 TEST(simHidJoystick, sendsTheBlockPacketByPacketUntilEachIsEchoed) {
     sim::Joystick joystick(only(false));
     auto block = sim::defaultSettingsBlock();
