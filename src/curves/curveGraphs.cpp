@@ -10,23 +10,7 @@ namespace curveGraphs {
 
 namespace {
 
-// A point of the plotted range: u and o are +-1 at the edge of the range and at full
-// output; 5 % of each half stays free.
-struct pixel {
-    int column, row;
-};
-
-pixel toPixel(const pixelBmp& bmp, double u, double o) {
-    const int w2 = bmp.width / 2;
-    const int h2 = bmp.height / 2;
-    const double c = std::trunc(0.95 * w2 * u);
-    const double r = std::trunc(0.95 * h2 * o);
-    // Far outside the picture is as good as just outside; keeps the casts defined.
-    auto clampToInt = [](double v) { return static_cast<int>(std::clamp(v, -1e6, 1e6)); };
-    return {w2 + clampToInt(c), h2 - clampToInt(r)};
-}
-
-void plotBlock(pixelBmp& bmp, pixel p, bool erase, std::uint32_t c) {
+void plotBlock(pixelBmp& bmp, graphPixel p, bool erase, std::uint32_t c) {
     for (int dx = 0; dx < 2; ++dx)
         for (int dy = 0; dy < 2; ++dy) {
             if (erase)
@@ -57,7 +41,7 @@ void sweepAxis(pixelBmp& bmp, bool includeVariableDeadzone, double plotScale, bo
             break;
         const float o = modifySetting::getTempAxisOutputFromInput(static_cast<float>(x),
                                                                   includeVariableDeadzone);
-        plotBlock(bmp, toPixel(bmp, x / plotScale, o), erase, c);
+        plotBlock(bmp, toGraphPixel(bmp, x / plotScale, o), erase, c);
     }
 }
 
@@ -72,6 +56,22 @@ void setUpGraph(pixelBmp& bmp, int height) {
 }
 
 } // namespace
+
+graphPixel toGraphPixel(const pixelBmp& bmp, double u, double o) {
+    const int w2 = bmp.width / 2;
+    const int h2 = bmp.height / 2;
+    const double c = std::trunc(0.95 * w2 * u);
+    const double r = std::trunc(0.95 * h2 * o);
+    // Far outside the picture is as good as just outside; keeps the casts defined.
+    auto clampToInt = [](double v) { return static_cast<int>(std::clamp(v, -1e6, 1e6)); };
+    return {w2 + clampToInt(c), h2 - clampToInt(r)};
+}
+
+double axisPlotScale() {
+    const double asymmetry = modifySetting::tempAxis.asymmetry.value;
+    const double m = modifySetting::getTempAxisMaxInput(false, true);
+    return std::max(m, m / asymmetry);
+}
 
 void setUpAxisGraph(pixelBmp& bmp) {
     setUpGraph(bmp, 370);
@@ -97,9 +97,7 @@ void updateSingleAxisGraph(pixelBmp& bmp, bool erase) {
     // grid; the grid goes last then, so the bitmap is left with all of its lines.
     if (!erase)
         drawGrid(bmp);
-    const double asymmetry = modifySetting::tempAxis.asymmetry.value;
-    const double m = modifySetting::getTempAxisMaxInput(false, true);
-    const double scale = std::max(m, m / asymmetry);
+    const double scale = axisPlotScale();
     sweepAxis(bmp, true, scale, erase, axisWithVariableDeadzoneColour);
     // The bright curve last, over the dark one, on the same horizontal scale.
     sweepAxis(bmp, false, scale, erase, axisCurveColour);
@@ -116,17 +114,18 @@ void updateSingleKnobGraph(pixelBmp& bmp, bool erase) {
         else
             bmp.setPixel(column, row, knobCurveColour);
     };
-    pixel previous{};
+    graphPixel previous{};
     for (int raw = 0; raw <= 4094; ++raw) {
         const int o = modifySetting::getIndividualKnobOutput(static_cast<std::uint16_t>(raw));
-        const pixel p = toPixel(bmp, (raw - 2047.5) / 2047.5, (o - 511) / 511.0);
+        const graphPixel p = toGraphPixel(bmp, (raw - 2047.5) / 2047.5, (o - 511) / 511.0);
         if (raw > 0) {
             const double dx = p.column - previous.column;
             const double dy = p.row - previous.row;
             const double length = std::sqrt(dx * dx + dy * dy);
             if (length > 0) {
                 // Two pixels wide: the same line four times, shifted by one pixel.
-                for (const pixel shift : {pixel{0, 0}, pixel{1, 0}, pixel{1, 1}, pixel{0, 1}})
+                for (const graphPixel shift :
+                     {graphPixel{0, 0}, graphPixel{1, 0}, graphPixel{1, 1}, graphPixel{0, 1}})
                     for (double t = 0; t < 1; t += 0.5 / length)
                         plot(static_cast<int>(previous.column + shift.column + t * dx),
                              static_cast<int>(previous.row + shift.row + t * dy));
@@ -138,15 +137,20 @@ void updateSingleKnobGraph(pixelBmp& bmp, bool erase) {
         drawGrid(bmp);
 }
 
-void singleAxisDialogUpdateGraph(pixelSink& window, pixelBmp& bmp) {
+void singleAxisDialogUpdateGraph(pixelSink& window, pixelBmp& bmp, const liveMarker& marker) {
     updateSingleAxisGraph(bmp, false);
+    drawLiveMarker(bmp, marker, false);
     window.show(bmp);
+    // The marker first: the curve's erase ends by drawing the grid it crossed.
+    drawLiveMarker(bmp, marker, true);
     updateSingleAxisGraph(bmp, true);
 }
 
-void singleKnobDialogUpdateGraph(pixelSink& window, pixelBmp& bmp) {
+void singleKnobDialogUpdateGraph(pixelSink& window, pixelBmp& bmp, const liveMarker& marker) {
     updateSingleKnobGraph(bmp, false);
+    drawLiveMarker(bmp, marker, false);
     window.show(bmp);
+    drawLiveMarker(bmp, marker, true);
     updateSingleKnobGraph(bmp, true);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "curves/liveMarker.h"
 #include "curves/pixelBmp.h"
 
 #include <cstdint>
@@ -21,6 +22,15 @@ inline constexpr std::uint32_t graphBackground = rgb(35, 35, 35);
 void setUpAxisGraph(pixelBmp& bmp);
 void setUpKnobGraph(pixelBmp& bmp);
 
+// The pixel of a point of the plotted range: u and o are +-1 at the edge of the range
+// and at full output; 5 % of each half stays free.
+struct graphPixel {
+    int column, row;
+};
+graphPixel toGraphPixel(const pixelBmp& bmp, double u, double o);
+// The edited axis's input that the axis graph puts at its right edge (u = 1).
+double axisPlotScale();
+
 // A two-pixel frame and one-pixel lines through the centre.
 void drawGrid(pixelBmp& bmp);
 
@@ -31,8 +41,8 @@ void updateSingleAxisGraph(pixelBmp& bmp, bool erase);
 // The same for the edited knob's output over its whole travel, a two-pixel line.
 void updateSingleKnobGraph(pixelBmp& bmp, bool erase);
 
-// Draw, copy to `window`, erase.
-void singleAxisDialogUpdateGraph(pixelSink& window, pixelBmp& bmp);
-void singleKnobDialogUpdateGraph(pixelSink& window, pixelBmp& bmp);
+// Draw, with the live marker over the curve, copy to `window`, erase.
+void singleAxisDialogUpdateGraph(pixelSink& window, pixelBmp& bmp, const liveMarker& marker = {});
+void singleKnobDialogUpdateGraph(pixelSink& window, pixelBmp& bmp, const liveMarker& marker = {});
 
 } // namespace curveGraphs
