@@ -1,6 +1,7 @@
 #include "device/sendReceive.h"
 
 #include "device/hidConnection.h"
+#include "device/lastExchange.h"
 #include "device/linkOwnership.h"
 #include "device/sendReceiveDetail.h"
 #include "device/serialConnection.h"
@@ -49,6 +50,7 @@ void show(const char* text, const char* caption) {
 } // namespace detail
 
 void reset() {
+    lastExchange::forget();
     activeState = 0;
     currentConnection = connectionNone;
     links = linkChoice{};
@@ -90,10 +92,12 @@ bool tryConnectionState(exchangeWindow& window) {
 
 bool sendSettings(exchangeWindow& window) {
     if (links.useSerial && serial.isConnected() && detail::writeBlockAndCheckEcho()) {
+        lastExchange::remember();
         detail::show("Sent via serial", "Send");
         return true;
     }
     if (detail::reconnectSerial() && detail::writeBlockAndCheckEcho()) {
+        lastExchange::remember();
         detail::show("Sent via serial (after reconnect)", "Send");
         activeState = 1;
         currentConnection = connectionSerial;
@@ -101,21 +105,26 @@ bool sendSettings(exchangeWindow& window) {
         return true;
     }
     if (hidConnection::isConnected && sendSettingsViaHID()) {
+        lastExchange::remember();
         detail::show("Sent via HID", "Send");
         return true;
     }
+    // Part of the block may have reached the joystick: what it holds is unknown now.
+    lastExchange::forget();
     detail::show("Failed to send settings", "Not connected");
     return false;
 }
 
 bool receiveSettings(exchangeWindow& window, bool showMessage) {
     if (links.useSerial && serial.isConnected() && receiveSettingsViaSerial(window)) {
+        lastExchange::remember();
         if (showMessage) {
             detail::show("Received via serial", "Receive");
         }
         return true;
     }
     if (detail::reconnectSerial() && receiveSettingsViaSerial(window)) {
+        lastExchange::remember();
         if (showMessage) {
             detail::show("Received via serial (after reconnect)", "Receive");
         }

@@ -1,6 +1,7 @@
 #include "device/sendReceive.h"
 
 #include "device/hidConnection.h"
+#include "device/lastExchange.h"
 #include "device/linkOwnership.h"
 #include "device/sendReceiveDetail.h"
 #include "settings/modifySetting.h"
@@ -43,6 +44,7 @@ void endLinkLost(exchangeWindow& window) {
 }
 
 void endReceived(exchangeWindow& window) {
+    lastExchange::remember();
     window.stopTimer(receiveTimerId);
     linkOwnership::setSettingsExchange(false);
     window.refreshFromSettings();

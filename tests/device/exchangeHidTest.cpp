@@ -2,6 +2,7 @@
 #include "exchangeProfile.h"
 #include "scriptedHidDevice.h"
 
+#include "device/lastExchange.h"
 #include "device/linkOwnership.h"
 #include "sim/joystick/Joystick.h"
 
@@ -78,9 +79,12 @@ TEST_F(hidExchange, sendStopsAtTheFirstPacketNotEchoed) {
     sim::Joystick joystick(hidOnly());
     ASSERT_TRUE(sendReceive::tryConnectionState(window));
     joystick.faults().silent = true;
+    lastExchange::remember();
 
     EXPECT_FALSE(sendReceive::sendSettings(window));
     EXPECT_EQ(shown(), (boxes{{"Failed to send settings", "Not connected"}}));
+    // Whatever the joystick holds now, it may not be what was exchanged before.
+    EXPECT_FALSE(lastExchange::known());
     // 35 attempts of the start packet, nothing after it.
     const auto written = joystick.hid()->received();
     ASSERT_EQ(written.size(), 35u);
@@ -105,6 +109,7 @@ TEST_F(hidExchange, receiveRunsOnTimerTicksUntilEveryAnnouncedPacketArrived) {
 
     EXPECT_EQ(shown(), (boxes{{"Received via HID", "Receive"}}));
     expectProfile();
+    EXPECT_TRUE(lastExchange::known());
     EXPECT_TRUE(window.timerRunning(sendReceive::progressResetTimerId));
     EXPECT_EQ(window.runningTimers[sendReceive::progressResetTimerId], 500);
     EXPECT_TRUE(window.sendReceiveEnabled);

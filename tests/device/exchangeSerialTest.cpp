@@ -2,6 +2,7 @@
 #include "exchangeProfile.h"
 #include "scriptedSerialPeer.h"
 
+#include "device/lastExchange.h"
 #include "settings/settingsParser.h"
 #include "sim/joystick/JoystickState.h"
 #include "sim/joystick/SerialJoystick.h"
@@ -37,8 +38,11 @@ TEST_F(serialExchange, sendWritesTheBlockAndReportsTheEcho) {
     ASSERT_TRUE(sendReceive::tryConnectionState(window));
     settings::LEDoutput = 2;
 
+    EXPECT_FALSE(lastExchange::known());
     EXPECT_TRUE(sendReceive::sendSettings(window));
     EXPECT_EQ(shown(), (boxes{{"Sent via serial", "Send"}}));
+    // What the joystick holds now is known to the live views.
+    EXPECT_TRUE(lastExchange::known());
 
     // Byte for byte the default block, with the LED byte of the basic setup changed.
     std::vector<std::uint8_t> expected = sim::defaultSettingsBlock();
@@ -110,6 +114,8 @@ TEST_F(serialExchange, receiveParsesTheJoysticksBlockIntoTheModel) {
     EXPECT_TRUE(sendReceive::receiveSettings(window, true));
     EXPECT_EQ(shown(), (boxes{{"Received via serial", "Receive"}}));
     expectProfile();
+    ASSERT_TRUE(lastExchange::known());
+    EXPECT_EQ(lastExchange::mode(0).axes[2].curvature, settings::modes[0].axes[2].curvature);
     EXPECT_GE(window.refreshes, 1);
     // The list holds the block exactly as it arrived and counts as current.
     EXPECT_TRUE(prebuiltSettings::upToDate);
