@@ -1,5 +1,6 @@
 #include "ui/diagnosticDialogs.h"
 
+#include "device/joystickOutputParser.h"
 #include "ui/diagnosticOptionsDialog.h"
 #include "ui/dialogRegistry.h"
 #include "ui/firmwareDialog.h"
@@ -25,6 +26,20 @@ void registerDiagnosticDialogs() {
                                [](QWidget* owner) -> std::unique_ptr<QDialog> {
                                    return std::make_unique<outputDisplayDialog>(owner, false);
                                });
+    // The same with a report shown: buttons 1, 5 and 33, the hat to the right.
+    dialogRegistry::addPreview(
+        dialogRegistry::outputDisplayDialog, "output-display-live",
+        [](QWidget* owner) -> std::unique_ptr<QDialog> {
+            auto dialog = std::make_unique<outputDisplayDialog>(owner, false);
+            constexpr std::int32_t values[8] = {511, 300, 820, 640, 100, 1000, 256, 900};
+            for (int i = 0; i < 8; ++i)
+                joystickOutputParser::axisValues[i] = values[i];
+            joystickOutputParser::buttonVals = 1ull << 0 | 1ull << 4 | 1ull << 32;
+            joystickOutputParser::hatVal = 2;
+            joystickOutputParser::hasKnobOutput = true;
+            dialog->showReport();
+            return dialog;
+        });
     dialogRegistry::addPreview(dialogRegistry::diagnosticOptionsDialog, "diagnostic-options",
                                [](QWidget* owner) -> std::unique_ptr<QDialog> {
                                    return std::make_unique<diagnosticOptionsDialog>(owner);

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 #include <map>
+#include <string>
+#include <utility>
 
 namespace dialogRegistry {
 
@@ -10,8 +12,9 @@ std::map<int, opener>& openers() {
     static std::map<int, opener> table;
     return table;
 }
-std::map<int, preview>& previewTable() {
-    static std::map<int, preview> table;
+// A dialog may have more than one picture ("output-display", "output-display-live").
+std::map<std::pair<int, std::string>, preview>& previewTable() {
+    static std::map<std::pair<int, std::string>, preview> table;
     return table;
 }
 } // namespace
@@ -32,7 +35,7 @@ int run(int templateId, QWidget* owner) {
 }
 
 void addPreview(int templateId, const char* name, previewer make) {
-    previewTable()[templateId] = preview{templateId, name, std::move(make)};
+    previewTable()[{templateId, name}] = preview{templateId, name, std::move(make)};
 }
 
 std::vector<preview> previews() {

@@ -49,7 +49,7 @@ struct preview {
     previewer make;
 };
 void addPreview(int templateId, const char* name, previewer make);
-// In the order of their template ids.
+// In the order of their template ids, then of their names.
 std::vector<preview> previews();
 
 } // namespace dialogRegistry

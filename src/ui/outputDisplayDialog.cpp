@@ -7,16 +7,14 @@
 #include "ui/controls.h"
 #include "ui/defaultFont.h"
 #include "ui/dialogUnits.h"
+#include "ui/outputLamp.h"
 #include "ui/pixelBmpView.h"
 #include "ui/uniqueID.h"
 
-#include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
-#include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -25,19 +23,33 @@ constexpr const char* axisLabelTest[8] = {"X Axis",    "Y Axis",   "Z Axis",    
 constexpr int barY[8] = {30, 60, 90, 140, 170, 200, 250, 280};
 constexpr int leftKnobBar = 6;
 constexpr int rightKnobBar = 7;
-constexpr int buttonPitch = 35;
+// The hat's compass, clockwise from straight up, and its centre last.
+struct hatPlace {
+    int x, y;
+    const char* spoken;
+};
+constexpr hatPlace hatPlaces[9] = {
+    {465, 308, "Hat up"},         {479, 314, "Hat up right"}, {485, 328, "Hat right"},
+    {479, 342, "Hat down right"}, {465, 348, "Hat down"},     {451, 342, "Hat down left"},
+    {445, 328, "Hat left"},       {451, 314, "Hat up left"},  {465, 328, "Hat centre"},
+};
+constexpr int barX = 93;
+constexpr int barWidth = 200;
+// Each bar's number sits under its right end, inside the axis group.
+constexpr int valueWidth = 60;
+constexpr int valueHeight = 15;
+constexpr int valueBelowBar = 13;
 
 QString indexed(const char* name, int i) {
     return QString::fromLatin1(name) + QString::number(i);
 }
 
-QCheckBox* displayBox(QWidget* parent, const QString& text, const QString& name, int x, int y,
-                      int width, int height) {
-    auto* box = new QCheckBox(text, parent);
+outputLamp* lamp(QWidget* parent, const QString& text, const QString& spoken,
+                 outputLamp::shape form, const QString& name, int x, int y, int width, int height) {
+    auto* box = new outputLamp(parent, text, spoken, form);
     uniqueID::getNew();
     box->setObjectName(name);
     box->setGeometry(x, y, width, height);
-    box->setEnabled(false);
     applyDefaultFont(box);
     return box;
 }
@@ -67,7 +79,7 @@ outputDisplayDialog::outputDisplayDialog(QWidget* owner, bool poll) : QDialog(ow
         group(this, QStringLiteral("Hat Switch"), QStringLiteral("hatGroup"), 420, 282, 100, 95);
 
     for (int i = 0; i < 8; ++i) {
-        axisGraphs[i].setUp(93, barY[i], &joystickOutputParser::axisValues[i]);
+        axisGraphs[i].setUp(barX, barY[i], &joystickOutputParser::axisValues[i]);
         axisGraphs[i].disabled = false;
         axisViews[i] = new pixelBmpView(this, axisGraphs[i].bitmap);
         axisViews[i]->setObjectName(indexed("axisGraphs", i));
@@ -78,25 +90,26 @@ outputDisplayDialog::outputDisplayDialog(QWidget* owner, bool poll) : QDialog(ow
         label->setGeometry(18, barY[i] - 2, 67, 16);
         applyDefaultFont(label);
         axisLabels[i] = label;
+
+        auto* value = new QLabel(this);
+        value->setObjectName(indexed("axisValueLabels", i));
+        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        value->setGeometry(barX + barWidth - valueWidth, barY[i] + valueBelowBar, valueWidth,
+                           valueHeight);
+        applyDefaultFont(value);
+        axisValueLabels[i] = value;
     }
     for (int k = 1; k <= 64; ++k) {
-        const int x = (k - 1) % 8 * buttonPitch + 350;
+        const int x = (k - 1) % 8 * 35 + 350;
         const int y = (k - 1) / 8 * 22 + (k <= 32 ? 35 : 83);
-        QCheckBox* box =
-            displayBox(this, QString::number(k), indexed("buttonDisplays", k - 1), x, y, 30, 15);
-        // Two-digit numbers may need more than 30 in this font; up to the next box.
-        box->resize(std::min(widthForCaption(box, 30), buttonPitch - 1), 15);
-        buttonDisplays[k - 1] = box;
+        buttonDisplays[k - 1] =
+            lamp(this, QString::number(k), QStringLiteral("Button %1").arg(k),
+                 outputLamp::shape::numbered, indexed("buttonDisplays", k - 1), x, y, 30, 15);
     }
-    for (int j = 0; j < 8; ++j) {
-        const double a = j * 0.7854;
-        const int x = 465 + static_cast<int>(std::trunc(20 * std::sin(a)));
-        const int y = 328 - static_cast<int>(std::trunc(20 * std::cos(a)));
-        hatSwitchButtonDisplays[j] =
-            displayBox(this, QString(), indexed("hatSwitchButtonDisplays", j), x, y, 10, 15);
-    }
-    hatSwitchButtonDisplays[8] =
-        displayBox(this, QString(), indexed("hatSwitchButtonDisplays", 8), 465, 328, 10, 15);
+    for (int j = 0; j < 9; ++j)
+        hatSwitchButtonDisplays[j] = lamp(
+            this, QString(), QString::fromLatin1(hatPlaces[j].spoken), outputLamp::shape::round,
+            indexed("hatSwitchButtonDisplays", j), hatPlaces[j].x, hatPlaces[j].y, 10, 15);
 
     closeButton = new QPushButton(QStringLiteral("Close"), this);
     setControlId(closeButton, closeId);
@@ -104,6 +117,7 @@ outputDisplayDialog::outputDisplayDialog(QWidget* owner, bool poll) : QDialog(ow
     applyDefaultFont(closeButton);
     connect(closeButton, &QPushButton::clicked, this, [this] { done(1); });
 
+    showReport();
     drawBars();
     timer = new QTimer(this);
     timer->setInterval(pollMilliseconds);
@@ -150,12 +164,26 @@ void outputDisplayDialog::poll() {
             axisGraphs[leftKnobBar].disabled = true;
             axisGraphs[rightKnobBar].disabled = true;
         }
-        for (int k = 0; k < 64; ++k)
-            buttonDisplays[k]->setChecked((joystickOutputParser::buttonVals >> k) & 1u);
-        for (int j = 0; j < 9; ++j)
-            hatSwitchButtonDisplays[j]->setChecked(joystickOutputParser::hatVal == j);
+        showReport();
     }
     drawBars();
+}
+
+void outputDisplayDialog::showReport() {
+    for (int k = 0; k < 64; ++k)
+        buttonDisplays[k]->setChecked((joystickOutputParser::buttonVals >> k) & 1u);
+    for (int j = 0; j < 9; ++j)
+        hatSwitchButtonDisplays[j]->setChecked(joystickOutputParser::hatVal == j);
+    for (int i = 0; i < 8; ++i) {
+        // A greyed bar shows no value, and neither does its number.
+        const bool shown = !axisGraphs[i].disabled;
+        QLabel* value = axisValueLabels[i];
+        value->setEnabled(shown);
+        value->setText(shown ? QString::number(joystickOutputParser::axisValues[i])
+                             : QStringLiteral("-"));
+        value->setAccessibleName(QString::fromLatin1(axisLabelTest[i]) + QLatin1Char(' ') +
+                                 (shown ? value->text() : QStringLiteral("no value")));
+    }
 }
 
 void outputDisplayDialog::drawBars() {

@@ -5,16 +5,16 @@
 #include <QDialog>
 #include <array>
 
-class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QPushButton;
 class QTimer;
+class outputLamp;
 class pixelBmpView;
 
 // "Joystick Output Display": the game-controller report read over HID every 30 ms and
-// shown as eight bars, the 64 button outputs and the hat switch. Ends by itself when
-// the HID link goes.
+// shown as eight bars with their values, the 64 button outputs and the hat switch as
+// lamps. Ends by itself when the HID link goes.
 class outputDisplayDialog : public QDialog {
 public:
     static constexpr int templateId = 2100;
@@ -30,6 +30,8 @@ public:
 
     // One tick of the poll timer.
     void poll();
+    // The lamps and numbers from the last report parsed (joystickOutputParser).
+    void showReport();
     QTimer* pollTimer() const { return timer; }
 
 protected:
@@ -45,8 +47,9 @@ private:
     std::array<axisOutputDisplayGraph, 8> axisGraphs;
     std::array<pixelBmpView*, 8> axisViews{};
     std::array<QLabel*, 8> axisLabels{};
-    std::array<QCheckBox*, 64> buttonDisplays{};
-    std::array<QCheckBox*, 9> hatSwitchButtonDisplays{};
+    std::array<QLabel*, 8> axisValueLabels{};
+    std::array<outputLamp*, 64> buttonDisplays{};
+    std::array<outputLamp*, 9> hatSwitchButtonDisplays{};
     QPushButton* closeButton = nullptr;
     QTimer* timer = nullptr;
     bool idsReleased = false;
