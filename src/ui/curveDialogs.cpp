@@ -1,5 +1,6 @@
 #include "ui/curveDialogs.h"
 
+#include "device/joystickOutputParser.h"
 #include "settings/modifySetting.h"
 #include "settings/settings.h"
 #include "ui/dialogRegistry.h"
@@ -35,6 +36,17 @@ void registerCurveDialogs() {
                                    ms::tempAxis = previewMode().axes[0];
                                    ms::whichTempAxis = 0;
                                    return std::make_unique<singleAxisDialog>(owner);
+                               });
+    // The stick at 60 % of full output on the first axis, as a report would show it.
+    dialogRegistry::addPreview(dialogRegistry::singleAxisDialog, "single-axis-live",
+                               [](QWidget* owner) -> std::unique_ptr<QDialog> {
+                                   ms::tempAxis = previewMode().axes[0];
+                                   ms::whichTempAxis = 0;
+                                   auto dialog = std::make_unique<singleAxisDialog>(owner);
+                                   joystickOutputParser::setDefaults();
+                                   joystickOutputParser::axisValues[0] = 511 + 307; // 60 %
+                                   dialog->livePoll().showWithoutReading();
+                                   return dialog;
                                });
     dialogRegistry::addPreview(dialogRegistry::singleKnobDialog, "single-knob",
                                [](QWidget* owner) -> std::unique_ptr<QDialog> {

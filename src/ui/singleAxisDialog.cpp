@@ -2,6 +2,8 @@
 
 #include "curves/curveGraphs.h"
 #include "curves/responseCurves.h"
+#include "device/joystickOutputParser.h"
+#include "device/lastExchange.h"
 #include "platform/dialogs.h"
 #include "settings/modifySetting.h"
 #include "settings/settings.h"
@@ -16,6 +18,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -61,6 +64,8 @@ const pairPlace places[singleAxisDialog::pairCount] = {
 };
 
 constexpr int forceLabelWidth = 95;
+// Under the graph and the lower force label.
+constexpr int liveTextY = 432;
 
 int editedAxis() {
     return std::min<int>(ms::whichTempAxis, settings::axisCount - 1);
@@ -68,6 +73,22 @@ int editedAxis() {
 
 axisSettings& storedAxis() {
     return settings::modes[activeModeIndex()].axes[editedAxis()];
+}
+
+bool sameCurve(const axisSettings& a, const axisSettings& b) {
+    return a.sensitivity == b.sensitivity && a.asymmetry == b.asymmetry &&
+           a.baseDeadzone == b.baseDeadzone && a.variableDeadzone == b.variableDeadzone &&
+           a.curvature == b.curvature && a.disabled == b.disabled && a.inverted == b.inverted;
+}
+
+// The curve shown may not be the stick's: nothing known to be on the stick, or the
+// edited axis (or the mode's base sensitivity, which scales it) differs from it.
+bool differsFromStick() {
+    if (!lastExchange::known())
+        return true;
+    const settings::mode& sent = lastExchange::mode(activeModeIndex());
+    return !sameCurve(ms::tempAxis, sent.axes[editedAxis()]) ||
+           !(settings::modes[activeModeIndex()].baseSensitivity == sent.baseSensitivity);
 }
 
 // "Max: " and the force, moved to the end of the curve's side.
@@ -159,6 +180,8 @@ singleAxisDialog::singleAxisDialog(QWidget* owner)
 
     setClose.create(this, QStringLiteral("Set/Close"), 142, 419, 177, true, 0);
     setClose.window->setObjectName(QStringLiteral("setClose"));
+    liveText.create(this, graphBitmap().x, liveTextY, graphBitmap().width);
+    live = new liveOutputPoll(this, [this] { liveChanged(); });
 
     connect(disabledCheckbox.window, &QCheckBox::clicked, this,
             [this] { flagClicked(disabledCheckbox); });
@@ -172,9 +195,33 @@ singleAxisDialog::singleAxisDialog(QWidget* owner)
 }
 
 void singleAxisDialog::redraw() {
-    curveGraphs::singleAxisDialogUpdateGraph(*axisGraph, graphBitmap());
+    curveGraphs::singleAxisDialogUpdateGraph(*axisGraph, graphBitmap(), shownMarker);
     updateForceDisplay(forceDisplayTop, false);
     updateForceDisplay(forceDisplayBottom, true);
+    showLiveText();
+}
+
+void singleAxisDialog::liveChanged() {
+    curveGraphs::liveMarker now;
+    int reported = 0;
+    if (live->live() &&
+        liveOutputPoll::reportedValue(liveOutputPoll::reportPosition(editedAxis()), reported)) {
+        // Readings 0-1022 span full output down to full output up, 511 the centre.
+        now.what = curveGraphs::liveMarker::kind::axisOutput;
+        now.value = std::clamp((reported - 511) / 511.0, -1.0, 1.0);
+    }
+    if (now.what == shownMarker.what && now.value == shownMarker.value)
+        return;
+    shownMarker = now;
+    curveGraphs::singleAxisDialogUpdateGraph(*axisGraph, graphBitmap(), shownMarker);
+    showLiveText();
+}
+
+void singleAxisDialog::showLiveText() {
+    std::optional<int> percent;
+    if (shownMarker.what != curveGraphs::liveMarker::kind::none)
+        percent = static_cast<int>(std::lround(shownMarker.value * 100));
+    liveText.show(percent, differsFromStick());
 }
 
 void singleAxisDialog::sliderMoved(int i) {

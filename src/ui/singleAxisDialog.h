@@ -1,8 +1,10 @@
 #pragma once
 
+#include "curves/liveMarker.h"
 #include "curves/pixelBmp.h"
 #include "ui/controls.h"
 #include "ui/detailDialog.h"
+#include "ui/liveOutputPoll.h"
 #include "ui/settingsBoolCheckbox.h"
 #include "ui/sliderEditPairs.h"
 
@@ -28,12 +30,20 @@ public:
     settingsFloatSliderEditPair pairs[pairCount];
     button copyButtons[pairCount];
     button setClose;
+    liveReadout liveText;
+
+    // The stick's output now, polled while the dialog is open.
+    liveOutputPoll& livePoll() { return *live; }
+    // The marker drawn on the graph at the last cycle.
+    const curveGraphs::liveMarker& marker() const { return shownMarker; }
 
     // The picture kept between openings: grid and background only between redraws.
     static pixelBmp& graphBitmap();
 
 private:
     void redraw();
+    void liveChanged();
+    void showLiveText();
     void sliderMoved(int pair);
     void editDone(int pair);
     void flagClicked(settingsBoolCheckbox& box);
@@ -41,4 +51,7 @@ private:
     void copyFlags();
     void copyValue(int pair);
     void store();
+
+    liveOutputPoll* live = nullptr;
+    curveGraphs::liveMarker shownMarker;
 };

@@ -1,6 +1,7 @@
 #include "ui/singleKnobDialog.h"
 
 #include "curves/curveGraphs.h"
+#include "device/lastExchange.h"
 #include "settings/modifySetting.h"
 #include "settings/settings.h"
 #include "ui/pixelBmpView.h"
@@ -12,6 +13,7 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace {
@@ -52,6 +54,23 @@ std::uint16_t* positionReference(int i) {
 
 int editedKnob() {
     return std::min<int>(ms::whichTempKnob, settings::knobCount - 1);
+}
+
+// Under the graph.
+constexpr int liveTextY = 352;
+
+bool differsFromStick() {
+    if (!lastExchange::known())
+        return true;
+    const settings::mode& sent = lastExchange::mode(activeModeIndex());
+    const auto& range = sent.knobRange[editedKnob()];
+    const auto& centre = sent.knobCenter[editedKnob()];
+    return ms::tempKnobRange.inverted != range.inverted ||
+           ms::tempKnobRange.useCenterDeadzone != range.useCenterDeadzone ||
+           ms::tempKnobRange.minimum != range.minimum ||
+           ms::tempKnobRange.maximum != range.maximum ||
+           ms::tempKnobCenter.center != centre.center ||
+           ms::tempKnobCenter.deadzoneEnd != centre.deadzoneEnd;
 }
 
 } // namespace
@@ -115,6 +134,8 @@ singleKnobDialog::singleKnobDialog(QWidget* owner)
 
     setClose.create(this, QStringLiteral("Set/Close"), 142, 349, 177, true, 0);
     setClose.window->setObjectName(QStringLiteral("setClose"));
+    liveText.create(this, graphBitmap().x, liveTextY, graphBitmap().width);
+    live = new liveOutputPoll(this, [this] { liveChanged(); });
 
     connect(invertedCheckbox.window, &QCheckBox::clicked, this, [this] {
         invertedCheckbox.updateValue();
@@ -131,7 +152,31 @@ singleKnobDialog::singleKnobDialog(QWidget* owner)
 }
 
 void singleKnobDialog::redraw() {
-    curveGraphs::singleKnobDialogUpdateGraph(*knobGraph, graphBitmap());
+    curveGraphs::singleKnobDialogUpdateGraph(*knobGraph, graphBitmap(), shownMarker);
+    showLiveText();
+}
+
+void singleKnobDialog::liveChanged() {
+    curveGraphs::liveMarker now;
+    int reported = 0;
+    // Only a report that carries the knobs has a position to show.
+    if (live->live() &&
+        liveOutputPoll::reportedValue(liveOutputPoll::reportPosition(6 + editedKnob()), reported)) {
+        now.what = curveGraphs::liveMarker::kind::knobOutput;
+        now.value = std::clamp(reported, 0, 1022);
+    }
+    if (now.what == shownMarker.what && now.value == shownMarker.value)
+        return;
+    shownMarker = now;
+    curveGraphs::singleKnobDialogUpdateGraph(*knobGraph, graphBitmap(), shownMarker);
+    showLiveText();
+}
+
+void singleKnobDialog::showLiveText() {
+    std::optional<int> percent;
+    if (shownMarker.what != curveGraphs::liveMarker::kind::none)
+        percent = static_cast<int>(std::lround(shownMarker.value * 100 / 1022));
+    liveText.show(percent, differsFromStick());
 }
 
 void singleKnobDialog::sliderMoved(int i) {

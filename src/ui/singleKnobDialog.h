@@ -1,8 +1,10 @@
 #pragma once
 
+#include "curves/liveMarker.h"
 #include "curves/pixelBmp.h"
 #include "ui/controls.h"
 #include "ui/detailDialog.h"
+#include "ui/liveOutputPoll.h"
 #include "ui/settingsBoolCheckbox.h"
 #include "ui/sliderEditPairs.h"
 
@@ -25,6 +27,11 @@ public:
     settingsBoolCheckbox useCenterDeadzoneCheckbox;
     settingsUint16SliderEditPair pairs[pairCount];
     button setClose;
+    liveReadout liveText;
+
+    // The stick's output now, polled while the dialog is open.
+    liveOutputPoll& livePoll() { return *live; }
+    const curveGraphs::liveMarker& marker() const { return shownMarker; }
 
     static pixelBmp& graphBitmap();
 
@@ -34,8 +41,13 @@ public:
 
 private:
     void redraw();
+    void liveChanged();
+    void showLiveText();
     void sliderMoved(int pair);
     void editDone(int pair);
     void updateDeadzoneEndEnabled();
     void store();
+
+    liveOutputPoll* live = nullptr;
+    curveGraphs::liveMarker shownMarker;
 };
