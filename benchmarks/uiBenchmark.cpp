@@ -76,7 +76,12 @@ void axisDialogPollTick(benchmark::State& state) {
     state.counters["connected"] = hidConnection::isConnected;
     state.counters["live"] = dialog.livePoll().live();
 }
-BENCHMARK(axisDialogPollTick)->Arg(1)->Arg(4)->Iterations(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(axisDialogPollTick)
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(8)
+    ->Iterations(100)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -165,7 +165,7 @@ bool sendValues() {
     return true;
 }
 
-int receiveValues() {
+int receiveValues(int waitMilliseconds) {
     std::fill(std::begin(inputBuffer), std::end(inputBuffer), 0);
     if (!isConnected || !ensureOpen())
         return 0;
@@ -174,7 +174,7 @@ int receiveValues() {
     wroteSinceRead = false;
     if (!handle)
         return 0;
-    int n = handle->read(inputBuffer, readSize, readWaitMilliseconds);
+    int n = handle->read(inputBuffer, readSize, waitMilliseconds);
     if (n <= 0) {
         if (n < 0)
             handle.reset();

@@ -52,8 +52,9 @@ void setOutputFromParser();
 // whether or not the write went through.
 bool sendValues();
 // Bytes of the next input report read into inputBuffer; 0 when not connected, on
-// failure or when none arrived within 16 ms (inputBuffer is then all zero).
-int receiveValues();
+// failure or when none arrived within `waitMilliseconds` (inputBuffer is then all
+// zero).
+int receiveValues(int waitMilliseconds = readWaitMilliseconds);
 bool valuesMatch();
 // Writes the packet in settingsParser::data until the joystick echoes it, at most 35
 // times. The shape of the codec's output callback.

@@ -65,8 +65,8 @@ bool parseReport(const std::uint8_t* report, std::size_t size) {
     return true;
 }
 
-bool receiveAndParse() {
-    int n = hidConnection::receiveValues();
+bool receiveAndParse(int waitMilliseconds) {
+    int n = hidConnection::receiveValues(waitMilliseconds);
     if (n <= 0)
         return false;
     return parseReport(hidConnection::inputBuffer, static_cast<std::size_t>(n));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/hidConnection.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -19,8 +21,9 @@ extern bool hasKnobOutput;
 
 void setDefaults();
 int getSingleButton(int n);
-// Reads one input report; false (nothing changed) unless it is a game-controller report.
-bool receiveAndParse();
+// Reads one input report, waiting at most `waitMilliseconds` for it; false (nothing
+// changed) unless it is a game-controller report.
+bool receiveAndParse(int waitMilliseconds = hidConnection::readWaitMilliseconds);
 // Unpacks a report of `size` bytes (report ID first); false unless it is one.
 bool parseReport(const std::uint8_t* report, std::size_t size);
 

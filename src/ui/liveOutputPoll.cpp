@@ -25,7 +25,7 @@ void liveOutputPoll::tick() {
         return;
     }
     // A settings receive or a firmware update owns the link: its reports are not ours.
-    if (!linkOwnership::busy() && joystickOutputParser::receiveAndParse()) {
+    if (!linkOwnership::busy() && joystickOutputParser::receiveAndParse(readWaitMilliseconds)) {
         isLive = true;
         sinceReport.start();
         onChange();

@@ -18,6 +18,9 @@ public:
     static constexpr int pollMilliseconds = 30;
     // No report for this long and the last one is no longer taken as the stick's.
     static constexpr int staleMilliseconds = 1000;
+    // A tick waits at most this long for the next report, so a stick that reports
+    // seldom or not at all never holds up the dialog for long.
+    static constexpr int readWaitMilliseconds = 4;
 
     // `changed` runs whenever a report was parsed or the live state went.
     liveOutputPoll(QObject* parent, std::function<void()> changed);
