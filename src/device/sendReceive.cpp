@@ -67,16 +67,32 @@ bool tryConnectionState(exchangeWindow& window) {
         currentConnection = connectionHid;
     }
 
-    if (detail::reconnectSerial()) {
+    // One scan of the ports answers both searches: the joystick's and its boot monitor's.
+    serialConnection::portsFound found;
+    bool joystickPort = false;
+    if (links.useSerial && links.serialPortPath.empty()) {
+        found = serialConnection::findPorts();
+        if (found.joystick) {
+            serial.usePort(*found.joystick);
+            joystickPort = true;
+        }
+    } else if (links.useSerial) {
+        joystickPort = detail::findJoystickPort();
+    }
+
+    if (joystickPort && serial.connect(false)) {
         // Serial is preferred when both links work.
         activeState = 1;
         currentConnection = connectionSerial;
-    } else if (links.useSerial && links.serialPortPath.empty() &&
-               serial.getComPortPath(false, true) && serial.connect(false)) {
-        // The joystick sits in its boot monitor: no settings link, the port is only probed.
-        activeState = 0;
-        currentConnection = connectionBootMonitor;
-        serial.disconnect();
+    } else if (found.bootMonitor) {
+        serial.usePort(*found.bootMonitor);
+        if (serial.connect(false)) {
+            // The joystick sits in its boot monitor: no settings link, the port is only
+            // probed.
+            activeState = 0;
+            currentConnection = connectionBootMonitor;
+            serial.disconnect();
+        }
     }
 
     if (activeState == 0) {

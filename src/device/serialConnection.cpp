@@ -79,6 +79,24 @@ bool serialConnection::getComPortPath(bool writeLog, bool bootloaderMode) {
     return false;
 }
 
+serialConnection::portsFound serialConnection::findPorts() {
+    portsFound found;
+    for (const auto& port : platform::usbDevices::listSerialPorts()) {
+        if (port.hardwareId.empty() || port.portName.empty() || port.portPath.empty())
+            continue;
+        if (!found.joystick && matchesHardwareId(port.hardwareId, false))
+            found.joystick = port;
+        if (!found.bootMonitor && matchesHardwareId(port.hardwareId, true))
+            found.bootMonitor = port;
+    }
+    return found;
+}
+
+void serialConnection::usePort(const platform::usbDevices::serialPort& port) {
+    portName = port.portName;
+    portPath = port.portPath;
+}
+
 bool serialConnection::connect(bool writeLog) {
     connected = false;
     hSerial.close();

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "platform/tty.h"
+#include "platform/usbDevices.h"
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // The joystick's USB serial port: found by the hardware identifier of its USB device,
@@ -40,6 +42,14 @@ public:
     // Searches the joystick's port (or the boot monitor's); keeps the old port when none
     // is found. With writeLog the trace file is rewritten.
     bool getComPortPath(bool writeLog, bool bootloaderMode);
+    // The first port of the joystick and the first of its boot monitor, from one
+    // enumeration of the machine's ports (each is a scan of the tty devices).
+    struct portsFound {
+        std::optional<platform::usbDevices::serialPort> joystick;
+        std::optional<platform::usbDevices::serialPort> bootMonitor;
+    };
+    static portsFound findPorts();
+    void usePort(const platform::usbDevices::serialPort& port);
     // Opens portPath with the line settings; with writeLog the trace file is extended.
     bool connect(bool writeLog);
     bool disconnect();

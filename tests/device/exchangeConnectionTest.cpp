@@ -56,6 +56,28 @@ TEST_F(connectionState, bootMonitorOnlyIsNoLinkAndLeavesThePortClosed) {
     EXPECT_EQ(serial.portPath, monitor.path());
 }
 
+// One scan serves both searches; the joystick's port wins over a boot monitor listed
+// first, and a boot monitor is still found when the joystick's listed port cannot be
+// opened.
+TEST_F(connectionState, oneScanFindsTheJoystickBeforeABootMonitor) {
+    scriptedSerialPeer monitor({}, joystickIds::bootMonitorVendor, joystickIds::bootMonitorProduct);
+    {
+        scriptedSerialPeer joystick({});
+        expectState(window, sendReceive::tryConnectionState(window), {true, 1, 0, true, false});
+        EXPECT_EQ(serial.portPath, joystick.path());
+        serial.disconnect();
+    }
+    platform::usbDevices::serialPort gone;
+    gone.portPath = "/dev/pts/marlovan-no-such-port";
+    gone.portName = "pts/marlovan-no-such-port";
+    gone.hardwareId =
+        platform::usbDevices::hardwareIdentifier(joystickIds::vendor, joystickIds::product);
+    const auto registration = platform::usbDevices::registerSerialPort(gone);
+    expectState(window, sendReceive::tryConnectionState(window), {false, 0, 2, false, false});
+    EXPECT_EQ(serial.portPath, monitor.path());
+    platform::usbDevices::unregister(registration);
+}
+
 TEST_F(connectionState, nothingPresent) {
     expectState(window, sendReceive::tryConnectionState(window), {false, 0, 3, false, false});
 }
