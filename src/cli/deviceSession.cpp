@@ -107,15 +107,23 @@ deviceSession::~deviceSession() {
 }
 
 void deviceSession::runReceiveTimer() {
+    using clock = std::chrono::steady_clock;
+    const auto period = std::chrono::milliseconds(sendReceive::receiveTimerMilliseconds);
     platform::usbDevices::watch devices;
+    // Ticks every period, as a window timer does, not a period after each tick ended.
+    auto next = clock::now();
     while (exchangeWindow.timerRunning(sendReceive::receiveTimerId)) {
-        // Like a window timer: ticks that ran late are not made up.
-        std::this_thread::sleep_for(
-            std::chrono::milliseconds(sendReceive::receiveTimerMilliseconds));
+        next += period;
+        std::this_thread::sleep_until(next);
         if (!devices.drain().empty()) {
             sendReceive::tryConnectionState(exchangeWindow);
         }
         sendReceive::timerLoopReceiveSettings(exchangeWindow);
+        // Like a window timer: ticks that ran late are not made up.
+        const auto now = clock::now();
+        if (now > next) {
+            next += (now - next) / period * period;
+        }
     }
 }
 
