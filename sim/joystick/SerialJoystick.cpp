@@ -25,6 +25,9 @@ void sleepMs(int ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
+// How often a closed or absent port is looked at again.
+constexpr auto recheckAfter = std::chrono::milliseconds(5);
+
 std::uint32_t valueOf(const std::uint8_t* p) {
     return std::uint32_t{p[3]} | std::uint32_t{p[4]} << 8 | std::uint32_t{p[5]} << 16 |
            std::uint32_t{p[6]} << 24;
@@ -67,6 +70,7 @@ void SerialJoystick::unplug() {
         std::lock_guard guard(lock);
         wanted = phase::unplugged;
     }
+    changed.notify_all();
     waitForPhase(phase::unplugged, 2000);
 }
 
@@ -75,6 +79,7 @@ void SerialJoystick::plug() {
         std::lock_guard guard(lock);
         wanted = phase::normal;
     }
+    changed.notify_all();
     waitForPhase(phase::normal, 2000);
 }
 
@@ -164,7 +169,7 @@ void SerialJoystick::serve() {
             continue;
         }
         if (!line) {
-            sleepMs(5);
+            idle();
             continue;
         }
         auto waited = line->waitForData(5);
@@ -206,7 +211,7 @@ void SerialJoystick::serve() {
                 setPhase(phase::bootMonitor);
                 continue;
             }
-            sleepMs(5);
+            idle();
             continue;
         }
         if (!pending.empty() && clock::now() - lastData > staleAfter)
@@ -214,6 +219,13 @@ void SerialJoystick::serve() {
     }
     monitor.reset();
     disappear();
+}
+
+void SerialJoystick::idle() {
+    // A stop or a plug/unplug ends the wait at once: closing the joystick does not wait
+    // out a pause.
+    std::unique_lock guard(lock);
+    changed.wait_for(guard, recheckAfter, [&] { return stopping || wanted != current; });
 }
 
 void SerialJoystick::handle(const std::uint8_t* bytes, std::size_t size) {

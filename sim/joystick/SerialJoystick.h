@@ -51,6 +51,7 @@ public:
 
 private:
     void serve();
+    void idle();
     void handle(const std::uint8_t* bytes, std::size_t size);
     void answer(std::vector<std::uint8_t> bytes);
     void appear(bool asBootMonitor);
