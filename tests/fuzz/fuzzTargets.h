@@ -12,7 +12,9 @@
     X(cli_json)                                                                                    \
     X(joystick_report)                                                                             \
     X(samba_monitor)                                                                               \
-    X(udev_properties)
+    X(udev_properties)                                                                             \
+    X(serial_receive)                                                                              \
+    X(firmware_verify)
 
 #define MARLOVAN_DECLARE_FUZZ_TARGET(name)                                                         \
     extern "C" int fuzz_##name(const std::uint8_t* data, std::size_t size);

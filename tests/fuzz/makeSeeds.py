@@ -141,3 +141,38 @@ put("udev_properties", "udev_ids_only", b"\x01ttyUSB0\nDEVNAME=/dev/ttyUSB0\nID_
 put("udev_properties", "hidraw", b"\x04hidraw3\nDEVNAME=/dev/hidraw3\nSUBSYSTEM=hidraw\n--\n--\n"
     b"HID_ID=0003:00001209:00004A58\nHID_NAME=Joystick\n")
 put("udev_properties", "pts_no_parent", b"\x00pts/3\nDEVNAME=/dev/pts/3\n")
+
+
+# serial_receive: pieces of the joystick's answer, each a pause (times 250 us), a length
+# and the bytes. The count packet of a block on the wire carries the packet count.
+def on_wire(block):
+    return block[:3] + struct.pack("<I", len(block) // 7) + block[7:]
+
+
+def in_pieces(data, size, pause):
+    out = b""
+    for at in range(0, len(data), size):
+        chunk = data[at:at + size]
+        out += bytes([pause, len(chunk)]) + chunk
+    return out
+
+
+put("serial_receive", "defaults_whole", in_pieces(on_wire(default_block), 255, 4))
+put("serial_receive", "three_modes_in_pieces", in_pieces(on_wire(three_block), 64, 20))
+put("serial_receive", "split_by_long_pause",
+    in_pieces(on_wire(default_block)[:70], 70, 4) + in_pieces(on_wire(default_block)[70:], 255, 80))
+put("serial_receive", "short_block", in_pieces(on_wire(three_block)[:100], 30, 2))
+
+# firmware_verify: flags, part index, image length, image, the monitor's answers.
+image = bytes((i * 37) & 0xFF for i in range(300))
+samd21 = 1  # index of the part in the chip table
+put("firmware_verify", "usb_checksums",
+    bytes([0x01, samd21]) + struct.pack("<H", len(image)) + image + answers(
+        b"", b"\n\r", *usb_chip, version, *([word(0xFFFFFFFF)] * 8), b"Z0000ABCD#\n\r"))
+put("firmware_verify", "usb_write_and_read_back",
+    bytes([0x19, samd21]) + struct.pack("<H", 64) + image[:64] + answers(
+        b"", b"\n\r", *usb_chip, version, *([word(0xFFFFFFFF)] * 16), image[:64]))
+put("firmware_verify", "serial_pages",
+    bytes([0x00, 27]) + struct.pack("<H", 256) + image[:256] + answers(
+        b"", b"", b"", b"\n\r>", b"\n\r", *serial_chip, b"v1.1 Dec 15 2010 19:25:04\n\r",
+        *([word(0x00000001)] * 8), b"C", block, b"\x04"))
