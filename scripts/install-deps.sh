@@ -10,6 +10,8 @@ packages=(
     libhidapi-dev libudev-dev
     nlohmann-json3-dev libcli11-dev
     lrzsz
+    # tests/fuzz/run-all.sh (libFuzzer) and benchmarks/run-all.sh (start-up under X)
+    clang xvfb
 )
 [ "$#" -gt 0 ] && packages+=("$@")
 
