@@ -8,7 +8,7 @@ namespace {
 class unattended : public provider {
 public:
     button messageBox(const std::string&, const std::string&, buttons choice) override {
-        return choice == buttons::ok ? button::ok : button::cancel;
+        return informs(choice) ? button::ok : button::cancel;
     }
     std::optional<std::string> openFile(const fileDialog&) override { return std::nullopt; }
     std::optional<std::string> saveFile(const fileDialog&) override { return std::nullopt; }
@@ -33,6 +33,13 @@ button messageBox(const std::string& text, const std::string& caption, buttons c
     return active().messageBox(text, caption, choice);
 }
 
+button messageBox(const std::string& text, const std::string& caption, buttons choice,
+                  const std::string& cause) {
+    if (cause.empty())
+        return active().messageBox(text, caption, choice);
+    return active().messageBoxWithCause(text, caption, choice, cause);
+}
+
 std::optional<std::string> openFile(const fileDialog& dialog) {
     return active().openFile(dialog);
 }
@@ -54,9 +61,14 @@ scripted& scripted::choose(std::optional<std::string> path) {
 }
 
 button scripted::messageBox(const std::string& text, const std::string& caption, buttons choice) {
-    shownBoxes.push_back({text, caption, choice});
+    return messageBoxWithCause(text, caption, choice, std::string());
+}
+
+button scripted::messageBoxWithCause(const std::string& text, const std::string& caption,
+                                     buttons choice, const std::string& cause) {
+    shownBoxes.push_back({text, caption, choice, cause});
     // A plain message has only one answer and takes none from the script.
-    if (choice == buttons::ok)
+    if (informs(choice))
         return button::ok;
     if (nextAnswer < answers.size())
         return answers[nextAnswer++];

@@ -12,9 +12,15 @@
 namespace platform::dialogs {
 
 // okCancelWarning: a warning with OK and Cancel, where Cancel is the default (Enter
-// does not go ahead by accident).
-enum class buttons { ok, okCancel, okCancelWarning };
-enum class button { ok, cancel };
+// does not go ahead by accident). warning: a warning with OK alone. saveDiscardCancel:
+// the question before unsaved settings would be replaced, Save the default.
+enum class buttons { ok, okCancel, okCancelWarning, warning, saveDiscardCancel };
+enum class button { ok, cancel, save, discard };
+
+// True for the boxes that only inform and take no answer.
+inline bool informs(buttons choice) {
+    return choice == buttons::ok || choice == buttons::warning;
+}
 
 struct fileFilter {
     std::string description; // "Marlovan Settings Files (*.jxc)"
@@ -32,6 +38,13 @@ public:
     virtual ~provider() = default;
     virtual button messageBox(const std::string& text, const std::string& caption,
                               buttons choice) = 0;
+    // The same message with the operating system's reason for the failure it reports
+    // ("Permission denied"). Shown without it unless a provider knows better.
+    virtual button messageBoxWithCause(const std::string& text, const std::string& caption,
+                                       buttons choice, const std::string& cause) {
+        (void)cause;
+        return messageBox(text, caption, choice);
+    }
     // The chosen path, or nothing when the dialog was cancelled.
     virtual std::optional<std::string> openFile(const fileDialog& dialog) = 0;
     virtual std::optional<std::string> saveFile(const fileDialog& dialog) = 0;
@@ -43,11 +56,14 @@ provider* install(provider* p);
 
 button messageBox(const std::string& text, const std::string& caption,
                   buttons choice = buttons::ok);
+// With the system's cause of the failure; an empty cause is the plain message.
+button messageBox(const std::string& text, const std::string& caption, buttons choice,
+                  const std::string& cause);
 std::optional<std::string> openFile(const fileDialog& dialog);
 std::optional<std::string> saveFile(const fileDialog& dialog);
 
-// Answers from a script, in order, and a record of everything shown. Questions
-// (OK/Cancel boxes) take the next answer; plain OK boxes take none. Past the end of
+// Answers from a script, in order, and a record of everything shown. Questions take
+// the next answer; boxes that only inform take none. Past the end of
 // the script questions are answered Cancel and file dialogs are cancelled, so a test
 // that forgot an answer fails on its assertions instead of hanging.
 class scripted : public provider {
@@ -56,6 +72,7 @@ public:
         std::string text;
         std::string caption;
         buttons choice;
+        std::string cause;
     };
     struct shownFileDialog {
         bool save;
@@ -68,6 +85,8 @@ public:
     scripted& choose(std::optional<std::string> path);
 
     button messageBox(const std::string& text, const std::string& caption, buttons choice) override;
+    button messageBoxWithCause(const std::string& text, const std::string& caption, buttons choice,
+                               const std::string& cause) override;
     std::optional<std::string> openFile(const fileDialog& dialog) override;
     std::optional<std::string> saveFile(const fileDialog& dialog) override;
 

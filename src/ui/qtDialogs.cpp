@@ -39,25 +39,64 @@ std::optional<std::string> runFileDialog(const platform::dialogs::fileDialog& di
 
 } // namespace
 
+std::unique_ptr<QMessageBox> makeMessageBox(const std::string& text, const std::string& caption,
+                                            platform::dialogs::buttons choice, QWidget* parent) {
+    using platform::dialogs::buttons;
+    auto box = std::make_unique<QMessageBox>(parent);
+    box->setWindowTitle(QString::fromStdString(caption));
+    // Messages quote file names and device answers: never read them as markup.
+    box->setTextFormat(Qt::PlainText);
+    box->setText(QString::fromStdString(text));
+    switch (choice) {
+    case buttons::okCancel:
+        box->setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        box->setDefaultButton(QMessageBox::Ok);
+        break;
+    case buttons::okCancelWarning:
+        box->setIcon(QMessageBox::Warning);
+        box->setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        box->setDefaultButton(QMessageBox::Cancel);
+        break;
+    case buttons::warning:
+        box->setIcon(QMessageBox::Warning);
+        box->setStandardButtons(QMessageBox::Ok);
+        break;
+    case buttons::saveDiscardCancel:
+        box->setIcon(QMessageBox::Warning);
+        box->setStandardButtons(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+        box->setDefaultButton(QMessageBox::Save);
+        box->setEscapeButton(QMessageBox::Cancel);
+        break;
+    case buttons::ok:
+        box->setStandardButtons(QMessageBox::Ok);
+        break;
+    }
+    return box;
+}
+
 platform::dialogs::button qtDialogs::messageBox(const std::string& text, const std::string& caption,
                                                 platform::dialogs::buttons choice) {
-    QMessageBox box(owner());
-    box.setWindowTitle(QString::fromStdString(caption));
-    // Messages quote file names and device answers: never read them as markup.
-    box.setTextFormat(Qt::PlainText);
-    box.setText(QString::fromStdString(text));
-    if (choice == platform::dialogs::buttons::okCancel) {
-        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
-        box.setDefaultButton(QMessageBox::Ok);
-    } else if (choice == platform::dialogs::buttons::okCancelWarning) {
-        box.setIcon(QMessageBox::Warning);
-        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
-        box.setDefaultButton(QMessageBox::Cancel);
-    } else {
-        box.setStandardButtons(QMessageBox::Ok);
+    return messageBoxWithCause(text, caption, choice, std::string());
+}
+
+platform::dialogs::button qtDialogs::messageBoxWithCause(const std::string& text,
+                                                         const std::string& caption,
+                                                         platform::dialogs::buttons choice,
+                                                         const std::string& cause) {
+    using platform::dialogs::button;
+    const std::unique_ptr<QMessageBox> box = makeMessageBox(text, caption, choice, owner());
+    if (!cause.empty())
+        box->setInformativeText(QString::fromStdString(cause));
+    switch (box->exec()) {
+    case QMessageBox::Ok:
+        return button::ok;
+    case QMessageBox::Save:
+        return button::save;
+    case QMessageBox::Discard:
+        return button::discard;
+    default:
+        return button::cancel;
     }
-    return box.exec() == QMessageBox::Ok ? platform::dialogs::button::ok
-                                         : platform::dialogs::button::cancel;
 }
 
 std::optional<std::string> qtDialogs::openFile(const platform::dialogs::fileDialog& dialog) {

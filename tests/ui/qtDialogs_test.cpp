@@ -52,6 +52,19 @@ TEST(qtDialogs, questionsDefaultToOkAndWarningsToCancel) {
     EXPECT_EQ(seen.icon, QMessageBox::Warning);
 
     EXPECT_EQ(answerWithDefault(dialogs::buttons::ok, seen), dialogs::button::ok);
+
+    // Unsaved settings: Enter saves.
+    EXPECT_EQ(answerWithDefault(dialogs::buttons::saveDiscardCancel, seen), dialogs::button::save);
+    EXPECT_EQ(seen.icon, QMessageBox::Warning);
+}
+
+TEST(qtDialogs, theUnsavedQuestionHasSaveDiscardAndCancel) {
+    ensureApplication();
+    const auto box = makeMessageBox("Save changes to a.jxc?", "Marlovan Settings",
+                                    dialogs::buttons::saveDiscardCancel, nullptr);
+    EXPECT_EQ(box->standardButtons(),
+              QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+    EXPECT_EQ(box->escapeButton(), box->button(QMessageBox::Cancel));
 }
 
 } // namespace
