@@ -4,17 +4,31 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cstdio>
 #include <iostream>
 
 namespace cli {
 
-std::string messageLine(const std::string& text, const std::string& caption) {
+std::string messageLine(const std::string& text, const std::string& caption,
+                        const std::string& cause) {
     std::string line;
     for (char c : text)
         line += (c == '\n' || c == '\r') ? ' ' : c;
     while (!line.empty() && line.back() == ' ')
         line.pop_back();
-    return line + " (" + caption + ")";
+    line += " (" + caption + ")";
+    if (!cause.empty()) {
+        line += ": " + cause;
+        if (line.back() != '.')
+            line += '.';
+    }
+    return line;
+}
+
+std::string usbId(unsigned vendor, unsigned product) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04X:%04X", vendor & 0xFFFFu, product & 0xFFFFu);
+    return text;
 }
 
 int usageError(const CLI::App& command, const std::string& message) {
@@ -28,9 +42,16 @@ consoleDialogs::consoleDialogs(std::ostream& out) : out(out) {}
 platform::dialogs::button consoleDialogs::messageBox(const std::string& text,
                                                      const std::string& caption,
                                                      platform::dialogs::buttons choice) {
-    out << messageLine(text, caption) << std::endl;
-    return choice == platform::dialogs::buttons::ok ? platform::dialogs::button::ok
-                                                    : platform::dialogs::button::cancel;
+    return messageBoxWithCause(text, caption, choice, std::string());
+}
+
+platform::dialogs::button consoleDialogs::messageBoxWithCause(const std::string& text,
+                                                              const std::string& caption,
+                                                              platform::dialogs::buttons choice,
+                                                              const std::string& cause) {
+    out << messageLine(text, caption, cause) << std::endl;
+    return platform::dialogs::informs(choice) ? platform::dialogs::button::ok
+                                              : platform::dialogs::button::cancel;
 }
 
 std::optional<std::string> consoleDialogs::openFile(const platform::dialogs::fileDialog&) {

@@ -13,10 +13,16 @@ class App;
 
 namespace cli {
 
+// "1209:5A7E": a USB vendor and product id as the system lists them.
+std::string usbId(unsigned vendor, unsigned product);
+
 // Prints `message` and the usage of `command` to standard error; returns exitUsage.
 int usageError(const CLI::App& command, const std::string& message);
 
-std::string messageLine(const std::string& text, const std::string& caption);
+// "text (caption)" on one line; with a cause "text (caption): Cause." so it reads as a
+// sentence on a terminal.
+std::string messageLine(const std::string& text, const std::string& caption,
+                        const std::string& cause = std::string());
 
 // Prints every message box to `out`. Questions cannot be answered from a script run
 // unattended, so they are printed and answered Cancel; file dialogs are cancelled.
@@ -26,6 +32,10 @@ public:
 
     platform::dialogs::button messageBox(const std::string& text, const std::string& caption,
                                          platform::dialogs::buttons choice) override;
+    platform::dialogs::button messageBoxWithCause(const std::string& text,
+                                                  const std::string& caption,
+                                                  platform::dialogs::buttons choice,
+                                                  const std::string& cause) override;
     std::optional<std::string> openFile(const platform::dialogs::fileDialog&) override;
     std::optional<std::string> saveFile(const platform::dialogs::fileDialog&) override;
 

@@ -19,10 +19,15 @@ int decode(const std::string& path) {
     settings::init();
     file::active = path;
     if (!file::openCurrentFile()) {
-        platform::dialogs::messageBox(path, "File not found!");
+        platform::dialogs::messageBox(path, "File not found!", platform::dialogs::buttons::ok,
+                                      file::lastCause);
         return exitFailure;
     }
     std::cout << settingsJson::write().dump(2) << std::endl;
+    // Opened as the window opens it; the warning it would show goes beside the JSON.
+    const std::string warning = file::notSettingsWarning(file::displayName(path), file::lastOpen);
+    if (!warning.empty())
+        std::cerr << warning << std::endl;
     return exitSuccess;
 }
 

@@ -65,10 +65,17 @@ void terminalWindow::finishProgress() {
 platform::dialogs::button collectedMessages::messageBox(const std::string& text,
                                                         const std::string& caption,
                                                         platform::dialogs::buttons choice) {
-    lines.push_back(messageLine(text, caption));
+    return messageBoxWithCause(text, caption, choice, std::string());
+}
+
+platform::dialogs::button collectedMessages::messageBoxWithCause(const std::string& text,
+                                                                 const std::string& caption,
+                                                                 platform::dialogs::buttons choice,
+                                                                 const std::string& cause) {
+    lines.push_back(messageLine(text, caption, cause));
     // Nobody can answer a question here; the exchange asks none.
-    return choice == platform::dialogs::buttons::ok ? platform::dialogs::button::ok
-                                                    : platform::dialogs::button::cancel;
+    return platform::dialogs::informs(choice) ? platform::dialogs::button::ok
+                                              : platform::dialogs::button::cancel;
 }
 
 void collectedMessages::print(std::ostream& out) const {

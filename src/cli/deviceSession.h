@@ -63,6 +63,10 @@ class collectedMessages : public platform::dialogs::provider {
 public:
     platform::dialogs::button messageBox(const std::string& text, const std::string& caption,
                                          platform::dialogs::buttons choice) override;
+    platform::dialogs::button messageBoxWithCause(const std::string& text,
+                                                  const std::string& caption,
+                                                  platform::dialogs::buttons choice,
+                                                  const std::string& cause) override;
     std::optional<std::string> openFile(const platform::dialogs::fileDialog&) override {
         return std::nullopt;
     }

@@ -7,6 +7,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
+#include <cstring>
+
 #include <fstream>
 #include <memory>
 
@@ -22,9 +25,12 @@ struct encodeArguments {
 // Defaults, then every key of the JSON file, then a save exactly as the program's.
 // Nothing is written unless the whole JSON file is acceptable.
 int encode(const CLI::App& command, const encodeArguments& args) {
+    errno = 0;
     std::ifstream in(args.json);
     if (!in) {
-        platform::dialogs::messageBox(args.json, "File not found!");
+        const int cause = errno;
+        platform::dialogs::messageBox(args.json, "File not found!", platform::dialogs::buttons::ok,
+                                      cause != 0 ? std::strerror(cause) : std::string());
         return exitFailure;
     }
     settingsJson::json document;

@@ -5,6 +5,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -17,9 +19,12 @@ namespace {
 // One line per whole 7-byte record; trailing bytes are ignored, as opening does.
 int packets(const std::string& path) {
     std::error_code ec;
+    errno = 0;
     std::ifstream in(path, std::ios::binary);
-    if (!in || std::filesystem::is_directory(path, ec)) {
-        platform::dialogs::messageBox(path, "File not found!");
+    const int cause = std::filesystem::is_directory(path, ec) ? EISDIR : errno;
+    if (!in || cause == EISDIR) {
+        platform::dialogs::messageBox(path, "File not found!", platform::dialogs::buttons::ok,
+                                      cause != 0 ? std::strerror(cause) : std::string());
         return exitFailure;
     }
     char record[settingsParser::packetSize];

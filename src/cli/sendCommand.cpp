@@ -16,7 +16,8 @@ int send(const context& ctx, const std::string& path, const linkOptions& options
     deviceSession session(ctx, options);
     file::active = path;
     if (!file::openCurrentFile()) {
-        platform::dialogs::messageBox(path, "File not found!");
+        platform::dialogs::messageBox(path, "File not found!", platform::dialogs::buttons::ok,
+                                      file::lastCause);
         return session.finish(false);
     }
     return session.finish(sendReceive::sendSettings(session.window()));

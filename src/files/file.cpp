@@ -5,6 +5,9 @@
 #include "settings/settings.h"
 #include "settings/settingsParser.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 namespace file {
@@ -15,6 +18,9 @@ bool openedFromSettingsFile = false;
 std::ifstream readFile;
 std::vector<std::uint8_t> writeBuffer;
 std::function<void()> settingsLoaded;
+std::vector<std::uint8_t> unchangedBlock;
+openReport lastOpen;
+std::string lastCause;
 
 namespace {
 
@@ -101,6 +107,48 @@ void setFromConfigData() {
             0, static_cast<std::size_t>(configFile::lastFilePathLength));
 }
 
+namespace {
+
+// The model's block, leaving the packet buffer as it was: the title asks between the
+// steps of exchanges that keep a packet there.
+std::vector<std::uint8_t> currentBlock() {
+    std::uint8_t kept[settingsParser::packetSize];
+    std::copy_n(settingsParser::data, settingsParser::packetSize, kept);
+    std::vector<std::uint8_t> block = settingsParser::buildBlock();
+    std::copy_n(kept, settingsParser::packetSize, settingsParser::data);
+    return block;
+}
+
+} // namespace
+
+void markUnchanged() {
+    unchangedBlock = currentBlock();
+}
+
+bool hasUnsavedChanges() {
+    return currentBlock() != unchangedBlock;
+}
+
+std::string displayName(const std::string& path) {
+    std::string name = path;
+    if (const auto slash = name.find_last_of('/'); slash != std::string::npos)
+        name = name.substr(slash + 1);
+    if (const auto backslash = name.find_last_of('\\'); backslash != std::string::npos)
+        name = name.substr(backslash + 1);
+    return name;
+}
+
+std::string notSettingsWarning(const std::string& name, const openReport& report) {
+    const bool looksLikeSettings = report.settingsPackets > 0 && report.trailingBytes == 0 &&
+                                   report.notSettings * 2 <= report.records;
+    if (looksLikeSettings)
+        return {};
+    return name + " does not look like a settings file: " + std::to_string(report.notSettings) +
+           " of " + std::to_string(report.records) +
+           " records are not settings. The settings shown are the defaults with whatever was "
+           "valid applied.";
+}
+
 bool writeSetting() {
     writeBuffer.insert(writeBuffer.end(), settingsParser::data,
                        settingsParser::data + settingsParser::packetSize);
@@ -118,30 +166,59 @@ bool readSetting() {
 }
 
 bool openCurrentFile() {
+    lastCause.clear();
     std::error_code ec;
-    if (std::filesystem::is_directory(active, ec))
+    if (std::filesystem::is_directory(active, ec)) {
+        lastCause = std::strerror(EISDIR);
         return false;
+    }
     readFile.close();
     readFile.clear();
+    errno = 0;
     readFile.open(active, std::ios::binary);
-    if (!readFile.is_open())
+    if (!readFile.is_open()) {
+        if (errno != 0)
+            lastCause = std::strerror(errno);
         return false;
+    }
     settings::init();
-    while (readSetting())
-        settingsParser::parseToSettings(false, true);
+    openReport report;
+    while (readSetting()) {
+        ++report.records;
+        switch (settingsParser::parseToSettings(false, true)) {
+        case settingsParser::result::parsed:
+            ++report.settingsPackets;
+            break;
+        case settingsParser::result::ignored:
+        case settingsParser::result::startSettings:
+            break;
+        default:
+            ++report.notSettings;
+            break;
+        }
+    }
+    // readSetting stops at a short record; what it read of it is the trailing part.
+    report.trailingBytes = static_cast<std::size_t>(readFile.gcount());
     readFile.close();
     readFile.clear();
+    lastOpen = report;
     if (settingsLoaded)
         settingsLoaded();
     settings::activeMode = 0;
+    markUnchanged();
     return true;
 }
 
-bool open() {
+bool open(bool askOverwrite) {
     std::optional<std::string> chosen = dialogs::openFile(openDialog());
     if (!chosen)
         return false;
-    if (!active.empty() &&
+    return openChosen(*chosen, askOverwrite);
+}
+
+bool openChosen(const std::string& chosenPath, bool askOverwrite) {
+    const std::optional<std::string> chosen = chosenPath;
+    if (askOverwrite && !active.empty() &&
         dialogs::messageBox("Opening a file will overwrite the\ncurrent settings. Continue?",
                             "Overwrite settings?",
                             dialogs::buttons::okCancel) != dialogs::button::ok)
@@ -150,18 +227,24 @@ bool open() {
     active = *chosen;
     if (openCurrentFile())
         return true;
-    dialogs::messageBox(*chosen, "File not found!");
+    dialogs::messageBox(*chosen, "File not found!", dialogs::buttons::ok, lastCause);
     active = kept;
     return false;
 }
 
 bool saveCurrentFile() {
+    lastCause.clear();
     writeBuffer.clear();
     settingsParser::buildOutputAll(writeSetting, 0);
     bool written = replaceFile::write(active, writeBuffer);
+    if (!written && errno != 0)
+        lastCause = std::strerror(errno);
+    if (written)
+        unchangedBlock = writeBuffer;
     writeBuffer.clear();
     if (!written)
-        dialogs::messageBox("Failed to save settings file", "Save");
+        dialogs::messageBox("Failed to save settings file", "Save", dialogs::buttons::ok,
+                            lastCause);
     return written;
 }
 

@@ -24,6 +24,22 @@ extern std::ifstream readFile;      // the file being read
 // write, so a failed save leaves the previous file whole.
 extern std::vector<std::uint8_t> writeBuffer;
 
+// The settings block the model had when it was last opened, saved, received or reset:
+// the model has unsaved changes exactly when its block differs from this one.
+extern std::vector<std::uint8_t> unchangedBlock;
+
+// What the last openCurrentFile found in the file.
+struct openReport {
+    std::size_t records = 0;         // whole 7-byte records
+    std::size_t settingsPackets = 0; // records that set a setting
+    std::size_t notSettings = 0;     // records that are neither settings nor a start packet
+    std::size_t trailingBytes = 0;   // bytes after the last whole record
+};
+extern openReport lastOpen;
+// The system's reason why the last open or save failed ("Permission denied"); empty
+// when it succeeded or no reason is known.
+extern std::string lastCause;
+
 // Called after openCurrentFile has loaded a file into the model, to refresh whatever
 // shows the settings (the main window's values and the enabling that depends on
 // them). Empty when nothing needs refreshing.
@@ -50,11 +66,28 @@ bool writeSetting();
 // (also when fewer than 7 bytes are left).
 bool readSetting();
 
+// Takes the model's present block as the one without changes.
+void markUnchanged();
+bool hasUnsavedChanges();
+
+// The warning for a file that opened but does not look like a settings file (no
+// setting in it, bytes after the last whole record, or mostly other records); empty
+// when it looks like one. `name` is the file as the user knows it.
+std::string notSettingsWarning(const std::string& name, const openReport& report);
+
+// The file name of `path` without its folders, as the title shows it.
+std::string displayName(const std::string& path);
+
 // Loads `active`: the model is reset and every whole packet of the file is parsed in
-// order. False, with the settings unchanged, when the file cannot be read.
+// order. False, with the settings unchanged, when the file cannot be read. Fills
+// lastOpen and takes the loaded model as unchanged.
 bool openCurrentFile();
 // The Open flow: file dialog, the overwrite question when a file is current, reading.
-bool open();
+// `askOverwrite` false leaves the question out (the user was just asked about the
+// settings on screen).
+bool open(bool askOverwrite = true);
+// The same for a path chosen already (a recent file).
+bool openChosen(const std::string& chosen, bool askOverwrite = true);
 // Writes the settings to `active`. A failure is reported ("Failed to save settings
 // file", caption "Save") and leaves the previous file as it was.
 bool saveCurrentFile();

@@ -75,10 +75,13 @@ bool writeAll(int fd, const std::vector<std::uint8_t>& bytes) {
 } // namespace
 
 bool write(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    if (path.empty())
+    if (path.empty()) {
+        errno = ENOENT;
         return false;
+    }
     std::filesystem::path target = resolveTarget(path);
     std::string temporary;
+    errno = 0;
     int fd = createTemporary(target, temporary);
     if (fd < 0)
         return false;
@@ -92,7 +95,10 @@ bool write(const std::string& path, const std::vector<std::uint8_t>& bytes) {
     ok = (::close(fd) == 0) && ok;
     ok = ok && commit()(temporary, target.string());
     if (!ok) {
+        // errno keeps the reason of the step that failed, for the message.
+        const int cause = errno;
         ::unlink(temporary.c_str());
+        errno = cause;
         return false;
     }
     // Make the rename itself durable; a failure here does not undo the save.

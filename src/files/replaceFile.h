@@ -11,6 +11,8 @@
 // before the rename, leaves the previous file untouched.
 namespace replaceFile {
 
+// False when the file was not replaced, errno then holding the system's reason (0 when
+// there was none).
 bool write(const std::string& path, const std::vector<std::uint8_t>& bytes);
 
 // The step that puts the written temporary file in place of the target; the default

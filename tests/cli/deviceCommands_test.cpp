@@ -171,7 +171,8 @@ TEST_F(deviceCommands, failuresGoToStandardErrorWithStatusOne) {
         {{"receive", work.file("never.jxc"), "--port", "/nonexistent/tty"},
          "Failed to receive settings (Not connected)\n"},
         {{"info", "--port", "/nonexistent/tty"}, "Failed connect (Serial/HID)\n"},
-        {{"send", missing, "--simulate"}, missing + " (File not found!)\n"},
+        {{"send", missing, "--simulate"},
+         missing + " (File not found!): No such file or directory.\n"},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.args[0]);
