@@ -39,7 +39,8 @@ TEST(cliDefaults, writesTheDefaultFile) {
     // Into a folder that cannot exist: the program's own message, exit 1.
     r = run({"defaults", dir.file("d.jxc") + "/x.jxc"});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err, "Failed to save settings file (Save)\n");
+    // The program's message first, then what the system says went wrong.
+    EXPECT_EQ(r.err, "Failed to save settings file (Save): Not a directory.\n");
     EXPECT_EQ(readBytes(dir.file("d.jxc")), defaultFile());
 }
 
@@ -150,9 +151,16 @@ TEST(cliUsage, badUsageExitsTwoAndAMissingFileOne) {
         {{"bogus"}, 2, "Usage"},
         {{"decode"}, 2, "decode"},
         {{"encode", dir.file("a.json")}, 2, "encode"},
-        {{"decode", dir.file("missing.jxc")}, 1, "missing.jxc (File not found!)"},
-        {{"packets", dir.file("missing.jxc")}, 1, "missing.jxc (File not found!)"},
-        {{"encode", dir.file("missing.json"), dir.file("o.jxc")}, 1, "(File not found!)"},
+        {{"decode", dir.file("missing.jxc")},
+         1,
+         "missing.jxc (File not found!): No such file or directory.\n"},
+        {{"packets", dir.file("missing.jxc")},
+         1,
+         "missing.jxc (File not found!): No such file or directory.\n"},
+        {{"encode", dir.file("missing.json"), dir.file("o.jxc")},
+         1,
+         "missing.json (File not found!): No such file or directory.\n"},
+        {{"decode", dir.path()}, 1, " (File not found!): Is a directory.\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
@@ -165,6 +173,64 @@ TEST(cliUsage, badUsageExitsTwoAndAMissingFileOne) {
     auto help = run({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.out.find("defaults"), std::string::npos);
+}
+
+TEST(cliUsage, anUnknownCommandIsNamedWithTheClosestOne) {
+    struct {
+        std::vector<std::string> args;
+        const char* firstLine;
+    } cases[] = {
+        {{"sned", "a.jxc"}, "unknown command 'sned'; did you mean 'send'?"},
+        {{"--simulate", "recieve", "b.jxc"}, "unknown command 'recieve'; did you mean 'receive'?"},
+        {{"dec"}, "unknown command 'dec'; did you mean 'decode'?"},
+        {{"bogus"}, "unknown command 'bogus'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.firstLine);
+        auto r = run(c.args);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_EQ(r.err.substr(0, r.err.find('\n')), c.firstLine);
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+TEST(cliUsage, versionAndTheSimulatedJoystickInEachCommandsHelp) {
+    auto version = run({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_NE(version.out.find("marlovan-cli 1.0.5"), std::string::npos) << version.out;
+    EXPECT_TRUE(
+        std::regex_search(version.out, std::regex("joystick USB id [0-9A-F]{4}:[0-9A-F]{4}")))
+        << version.out;
+    EXPECT_NE(version.out.find("boot monitor 239A:000B"), std::string::npos) << version.out;
+
+    for (const char* command : {"send", "receive", "info", "flash", "ports"}) {
+        SCOPED_TRACE(command);
+        auto help = run({command, "--help"});
+        EXPECT_EQ(help.exitCode, 0);
+        EXPECT_NE(help.out.find("--simulate"), std::string::npos) << help.out;
+    }
+}
+
+TEST(cliDecode, aFileThatIsNotASettingsFileIsDecodedWithAWarning) {
+    tempDir dir;
+    std::vector<std::uint8_t> bytes(500);
+    std::mt19937 random(14);
+    for (auto& b : bytes)
+        b = static_cast<std::uint8_t>(random());
+    writeBytes(dir.file("random.jxc"), bytes);
+    auto r = run({"decode", dir.file("random.jxc")});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(json::accept(r.out));
+    EXPECT_TRUE(std::regex_match(
+        r.err, std::regex("random\\.jxc does not look like a settings file: [0-9]+ of 71 records "
+                          "are not settings\\. The settings shown are the defaults with whatever "
+                          "was valid applied\\.\n")))
+        << r.err;
+
+    writeBytes(dir.file("good.jxc"), defaultFile());
+    r = run({"decode", dir.file("good.jxc")});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.err, "");
 }
 
 } // namespace
