@@ -24,6 +24,8 @@ public:
 
     virtual void updateTitle() = 0;         // recompose from file and connection state
     virtual void refreshFromSettings() = 0; // every control from the settings model
+    // A whole settings block from the joystick is now the model.
+    virtual void settingsReceived() {}
 };
 
 // Timer ids and intervals of the main window.

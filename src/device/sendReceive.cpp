@@ -134,6 +134,7 @@ bool sendSettings(exchangeWindow& window) {
 bool receiveSettings(exchangeWindow& window, bool showMessage) {
     if (links.useSerial && serial.isConnected() && receiveSettingsViaSerial(window)) {
         lastExchange::remember();
+        window.settingsReceived();
         if (showMessage) {
             detail::show("Received via serial", "Receive");
         }
@@ -141,6 +142,7 @@ bool receiveSettings(exchangeWindow& window, bool showMessage) {
     }
     if (detail::reconnectSerial() && receiveSettingsViaSerial(window)) {
         lastExchange::remember();
+        window.settingsReceived();
         if (showMessage) {
             detail::show("Received via serial (after reconnect)", "Receive");
         }

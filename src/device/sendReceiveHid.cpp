@@ -48,6 +48,7 @@ void endReceived(exchangeWindow& window) {
     window.stopTimer(receiveTimerId);
     linkOwnership::setSettingsExchange(false);
     window.refreshFromSettings();
+    window.settingsReceived();
     window.setSendReceiveEnabled(true);
     window.startTimer(progressResetTimerId, progressResetTimerMilliseconds);
     detail::show("Received via HID", "Receive");

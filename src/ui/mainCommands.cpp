@@ -4,6 +4,7 @@
 #include "device/sendReceive.h"
 #include "files/configFile.h"
 #include "files/file.h"
+#include "files/recentFiles.h"
 #include "platform/dialogs.h"
 #include "settings/modifySetting.h"
 #include "settings/settings.h"
@@ -15,6 +16,7 @@
 #include <QApplication>
 #include <QMenuBar>
 #include <QPushButton>
+#include <filesystem>
 
 namespace dialogs = platform::dialogs;
 
@@ -41,6 +43,11 @@ void mainWindow::SetMainMenu() {
     add(fileMenu, "&Open\tCtrl-O", menuId::fileOpen);
     add(fileMenu, "&Save\tCtrl-S", menuId::fileSave);
     add(fileMenu, "&Save As...", menuId::fileSaveAs);
+    recentMenu = fileMenu->addMenu(QStringLiteral("&Recent Files"));
+    recentMenu->setObjectName(QStringLiteral("recentFiles"));
+    // Filled as it opens, so files that went missing show greyed.
+    connect(recentMenu, &QMenu::aboutToShow, this, &mainWindow::fillRecentMenu);
+    fillRecentMenu();
     fileMenu->addSeparator();
     add(fileMenu, "&Quit\tCtrl-Q", menuId::fileQuit);
     QMenu* configMenu = bar->addMenu(QStringLiteral("&Config"));
@@ -89,30 +96,110 @@ void mainWindow::takeFocusAway() {
         focused->clearFocus();
 }
 
+mainWindow::goAhead mainWindow::askToSaveChanges() {
+    // An edit being typed in counts: it is stored before the settings are compared.
+    takeFocusAway();
+    if (!file::hasUnsavedChanges())
+        return goAhead::unasked;
+    const std::string name = file::active.empty() ? "Untitled" : file::displayName(file::active);
+    switch (dialogs::messageBox("Save changes to " + name + "?", "Unsaved Changes",
+                                dialogs::buttons::saveDiscardCancel)) {
+    case dialogs::button::save:
+        command(menuId::fileSave);
+        // A save that was cancelled or failed keeps the settings where they are.
+        return file::hasUnsavedChanges() ? goAhead::no : goAhead::asked;
+    case dialogs::button::discard:
+        return goAhead::asked;
+    default:
+        return goAhead::no;
+    }
+}
+
+void mainWindow::fileOpened() {
+    const auto title = [this] { SetWindowTitle(); };
+    file::saveToConfigData();
+    configFile::write();
+    file::clearFileChanged(title);
+    modifySetting::setOnConstantFromSettings(true);
+    recentFiles::remember(file::active);
+    followSelectedTab();
+    updateEnabling();
+    // The settings as the window shows them (it corrects values out of range) are the
+    // ones without changes.
+    file::markUnchanged();
+    SetWindowTitle();
+    const std::string warning =
+        file::notSettingsWarning(file::displayName(file::active), file::lastOpen);
+    if (!warning.empty())
+        dialogs::messageBox(warning, "Open", dialogs::buttons::warning);
+}
+
+void mainWindow::fillRecentMenu() {
+    recentMenu->clear();
+    const std::vector<std::string> paths = recentFiles::load();
+    int number = 0;
+    for (const std::string& path : paths) {
+        ++number;
+        QString shown = QString::fromStdString(path);
+        shown.replace(u'&', QStringLiteral("&&"));
+        QAction* action = recentMenu->addAction(QStringLiteral("&%1 %2").arg(number).arg(shown));
+        action->setObjectName(QStringLiteral("recentFile%1").arg(number));
+        std::error_code ec;
+        // A file that went missing is shown greyed; it leaves the list when it is next
+        // written.
+        action->setEnabled(std::filesystem::exists(path, ec));
+        connect(action, &QAction::triggered, this, [this, path] { openRecent(path); });
+    }
+    if (paths.empty())
+        recentMenu->addAction(QStringLiteral("(none)"))->setEnabled(false);
+}
+
+void mainWindow::openRecent(const std::string& path) {
+    const goAhead answer = askToSaveChanges();
+    if (answer == goAhead::no)
+        return;
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+        dialogs::messageBox(path, "File not found!");
+        recentFiles::forget(path);
+        return;
+    }
+    if (file::openChosen(path, answer == goAhead::unasked))
+        fileOpened();
+    else
+        SetWindowTitle();
+}
+
 void mainWindow::command(int id) {
     const auto title = [this] { SetWindowTitle(); };
     switch (id) {
     case menuId::fileNew:
-    case menuId::acceleratorNew:
-        if (askToContinue("Reset all settings to defaults?")) {
+    case menuId::acceleratorNew: {
+        // The save question, when asked, stands for the reset question.
+        const goAhead answer = askToSaveChanges();
+        if (answer == goAhead::asked ||
+            (answer == goAhead::unasked && askToContinue("Reset all settings to defaults?"))) {
             settings::init();
             windowLayout->setAllValuesFromSettings();
             file::clear();
+            file::markUnchanged();
             SetWindowTitle();
         }
         break;
+    }
     case menuId::fileOpen:
-    case menuId::acceleratorOpen:
-        if (file::open()) {
-            file::saveToConfigData();
-            configFile::write();
-            file::clearFileChanged(title);
-            modifySetting::setOnConstantFromSettings(true);
+    case menuId::acceleratorOpen: {
+        // The save question, when asked, stands for the overwrite question.
+        const goAhead answer = askToSaveChanges();
+        if (answer != goAhead::no && file::open(answer == goAhead::unasked)) {
+            fileOpened();
+            break;
         }
         followSelectedTab();
         updateEnabling();
         SetWindowTitle();
         break;
+    }
     case menuId::fileSave:
     case menuId::acceleratorSave:
         takeFocusAway();
@@ -126,6 +213,8 @@ void mainWindow::command(int id) {
             configFile::write();
             file::clearFileChanged(title);
         }
+        if (!file::active.empty() && !file::hasUnsavedChanges())
+            recentFiles::remember(file::active);
         SetWindowTitle();
         break;
     case menuId::fileSaveAs:
@@ -134,6 +223,8 @@ void mainWindow::command(int id) {
             file::saveToConfigData();
             configFile::write();
             file::clearFileChanged(title);
+            if (!file::hasUnsavedChanges())
+                recentFiles::remember(file::active);
         }
         SetWindowTitle();
         break;
@@ -172,7 +263,13 @@ void mainWindow::sendClicked() {
 }
 
 void mainWindow::receiveClicked() {
-    if (askToContinue("Retrieve all settings from joystick?"))
+    receiveAfterAsking(askToSaveChanges());
+}
+
+void mainWindow::receiveAfterAsking(goAhead answer) {
+    // The save question, when asked, stands for the receive question.
+    if (answer == goAhead::asked ||
+        (answer == goAhead::unasked && askToContinue("Retrieve all settings from joystick?")))
         sendReceive::receiveSettings(*this, true);
 }
 
@@ -182,7 +279,9 @@ void mainWindow::resetClicked() {
     settings::init();
     windowLayout->setAllValuesFromSettings();
     modifySetting::setOnConstantFromSettings(true);
+    file::markUnchanged();
     updateEnabling();
+    SetWindowTitle();
 }
 
 void mainWindow::connectDialogButtons() {
@@ -203,9 +302,8 @@ void mainWindow::deviceArrived() {
     // The update's worker owns the ports; it probes the links itself when it ends.
     if (linkOwnership::firmwareUpdate())
         return;
-    if (sendReceive::tryConnectionState(*this) && configFile::autoRetrieveSettings &&
-        askToContinue("Retrieve all settings from joystick?"))
-        sendReceive::receiveSettings(*this, true);
+    if (sendReceive::tryConnectionState(*this) && configFile::autoRetrieveSettings)
+        receiveAfterAsking(askToSaveChanges());
 }
 
 void mainWindow::deviceRemoved() {

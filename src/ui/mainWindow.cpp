@@ -4,6 +4,8 @@
 #include "device/sendReceive.h"
 #include "files/configFile.h"
 #include "files/file.h"
+#include "files/recentFiles.h"
+#include "platform/dialogs.h"
 #include "platform/usbDevices.h"
 #include "settings/modifySetting.h"
 #include "settings/settings.h"
@@ -13,14 +15,18 @@
 #include "ui/uniqueID.h"
 #include "ui/windowTitle.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QSocketNotifier>
 #include <QTabWidget>
 #include <QTimer>
+#include <QWindow>
 
 mainWindow* mainWnd = nullptr;
 
@@ -31,13 +37,17 @@ mainWindow::mainWindow() {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    setFixedSize(765, 730);
+    setFixedSize(fullWidth, fullHeight);
     setWindowIcon(programIcon());
     setAttribute(Qt::WA_DeleteOnClose, false);
     receiveTimer = new QTimer(this);
     receiveTimer->setObjectName(QStringLiteral("timer1"));
     connect(receiveTimer, &QTimer::timeout, this,
             [this] { sendReceive::timerLoopReceiveSettings(*this); });
+    titleRefresh = new QTimer(this);
+    titleRefresh->setSingleShot(true);
+    titleRefresh->setInterval(0);
+    connect(titleRefresh, &QTimer::timeout, this, [this] { SetWindowTitle(); });
     progressTimer = new QTimer(this);
     progressTimer->setObjectName(QStringLiteral("timer2"));
     connect(progressTimer, &QTimer::timeout, this, [this] {
@@ -45,9 +55,14 @@ mainWindow::mainWindow() {
         stopTimer(sendReceive::progressResetTimerId);
     });
     startUp();
+    fitToScreen();
+    // Whatever control or dialog changed the settings, the title follows after the
+    // input that did it.
+    qApp->installEventFilter(this);
 }
 
 mainWindow::~mainWindow() {
+    qApp->removeEventFilter(this);
     file::settingsLoaded = nullptr;
     modifySetting::refreshCopiedGroup = nullptr;
     // The controls go before the layout that their signals call into.
@@ -75,10 +90,16 @@ void mainWindow::startUp() {
     // 6. font
     createDefaultFont();
     // 7. the controls, showing the settings
-    auto* client = new QWidget(this);
+    // The content keeps its pixel layout; a window smaller than it scrolls.
+    scroller = new QScrollArea(this);
+    scroller->setObjectName(QStringLiteral("scrollArea"));
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(false);
+    setCentralWidget(scroller);
+    auto* client = new QWidget;
     client->setObjectName(QStringLiteral("client"));
-    setCentralWidget(client);
-    client->resize(765, 730 - menuBar()->sizeHint().height());
+    client->setFixedSize(fullWidth, fullHeight - menuBar()->sizeHint().height());
+    scroller->setWidget(client);
     windowLayout = std::make_unique<mainWindowLayout>();
     winLayout = windowLayout.get();
     file::settingsLoaded = [] {
@@ -116,6 +137,8 @@ void mainWindow::startUp() {
     configFile::init();
     const bool configRead = configFile::tryReadLast();
     openStartFile(configRead);
+    // What is on screen now is what the user has not changed.
+    file::markUnchanged();
     // 10.-11.
     modifySetting::setOnConstantFromSettings(true);
     updateEnabling();
@@ -142,6 +165,15 @@ void mainWindow::openStartFile(bool configRead) {
         if (file::openCurrentFile()) {
             file::saveToConfigData();
             configFile::write();
+            recentFiles::remember(file::active);
+            // The user named this file: a warning about it comes once the window is up.
+            const std::string warning =
+                file::notSettingsWarning(file::displayName(file::active), file::lastOpen);
+            if (!warning.empty())
+                QTimer::singleShot(0, this, [warning] {
+                    platform::dialogs::messageBox(warning, "Open",
+                                                  platform::dialogs::buttons::warning);
+                });
         } else {
             file::clear();
         }
@@ -175,8 +207,54 @@ void mainWindow::tabChanged(int s) {
 }
 
 void mainWindow::closeEvent(QCloseEvent* event) {
-    // Nothing is asked and nothing is written at exit.
-    event->accept();
+    // Nothing is written at exit; unsaved settings are asked about.
+    if (askToSaveChanges() == goAhead::no)
+        event->ignore();
+    else
+        event->accept();
+}
+
+void mainWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    fitToScreen();
+    if (QWindow* handle = windowHandle(); handle && !screenWatched) {
+        screenWatched = true;
+        connect(handle, &QWindow::screenChanged, this, [this] { fitToScreen(); });
+    }
+}
+
+bool mainWindow::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::MouseButtonRelease:
+    case QEvent::KeyRelease:
+    case QEvent::FocusOut:
+    case QEvent::Wheel:
+        titleRefresh->start();
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void mainWindow::fitToScreen() {
+    const QScreen* shownOn = screen();
+    if (!shownOn)
+        return;
+    // The frame is known once the window is shown; before that it counts as none.
+    const QSize frame = isVisible() ? frameGeometry().size() - geometry().size() : QSize();
+    fitTo(shownOn->availableGeometry().size() - frame);
+}
+
+void mainWindow::fitTo(QSize available) {
+    constexpr QSize smallest(200, 150);
+    const QSize size = QSize(fullWidth, fullHeight).boundedTo(available).expandedTo(smallest);
+    setFixedSize(size);
+}
+
+void mainWindow::settingsReceived() {
+    file::markUnchanged();
+    SetWindowTitle();
 }
 
 QTimer* mainWindow::timer(int id) const {

@@ -7,6 +7,8 @@
 #include <memory>
 
 class QAction;
+class QMenu;
+class QScrollArea;
 class QSocketNotifier;
 class QTimer;
 class mainWindowLayout;
@@ -34,7 +36,8 @@ inline constexpr int acceleratorQuit = 204;
 
 inline constexpr const char* VERSION_STRING = "1.0.5";
 
-// The program's one top-level window "Marlovan Settings", 765 x 730 and fixed. Made
+// The program's one top-level window "Marlovan Settings", 765 x 730 and fixed; on a
+// screen with less room it opens as large as the room and its content scrolls. Made
 // after file::init has seen the command line; its construction runs the start-up
 // order (settings, controls, configuration, settings file, mode constants, links).
 class mainWindow : public QMainWindow, public sendReceive::exchangeWindow {
@@ -58,6 +61,18 @@ public:
     QAction* menuAction(int id) const;
     mainWindowLayout& layout() { return *windowLayout; }
     QTimer* timer(int id) const;
+    QScrollArea* scrollArea() const { return scroller; }
+    // The "Recent Files" sub-menu of the File menu, filled from the stored list.
+    QMenu* recentFilesMenu() const { return recentMenu; }
+    // Opens a file of the recent list as Open would open a chosen one.
+    void openRecent(const std::string& path);
+    // The window's size for an available area of `available` (frame excluded): the
+    // full size when it fits, else as large as the area, the content scrolling.
+    void fitTo(QSize available);
+
+    // The window's full size and the size of its content below the menu bar.
+    static constexpr int fullWidth = 765;
+    static constexpr int fullHeight = 730;
 
     // exchangeWindow
     void setSendReceiveEnabled(bool enabled) override;
@@ -68,9 +83,12 @@ public:
     void stopTimer(int id) override;
     void updateTitle() override;
     void refreshFromSettings() override;
+    void settingsReceived() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void SetMainMenu();
@@ -86,6 +104,15 @@ private:
     void updateEnabling();
     void about();
     void connectDialogButtons();
+    // Before the settings on screen are replaced (Quit, New, Open, Receive): with
+    // unsaved changes, "Save changes to NAME?" with Save, Discard and Cancel.
+    enum class goAhead { unasked, asked, no };
+    goAhead askToSaveChanges();
+    // The steps after a file was opened: configuration, recent list, warning.
+    void fileOpened();
+    void fillRecentMenu();
+    void fitToScreen();
+    void receiveAfterAsking(goAhead answer);
 
     std::unique_ptr<mainWindowLayout> windowLayout;
     std::map<int, QAction*> actions;
@@ -94,6 +121,11 @@ private:
     std::unique_ptr<platform::usbDevices::watch> deviceWatch;
     QSocketNotifier* deviceNotifier = nullptr;
     bool enablingPending = false;
+    QScrollArea* scroller = nullptr;
+    QMenu* recentMenu = nullptr;
+    bool screenWatched = false;
+    // Runs once after input events, so the title's '*' follows every edit.
+    QTimer* titleRefresh = nullptr;
 };
 
 // The main window while it exists.

@@ -5,16 +5,14 @@
 #include "files/file.h"
 
 QString composeWindowTitle(const std::string& currentFile, int activeState, int currentConnection,
-                           const std::string& serialPortName) {
+                           const std::string& serialPortName, bool changed) {
     QString title = QStringLiteral("Marlovan Settings");
-    if (!currentFile.empty()) {
-        std::string name = currentFile;
-        if (const auto slash = name.find_last_of('/'); slash != std::string::npos)
-            name = name.substr(slash + 1);
-        if (const auto backslash = name.find_last_of('\\'); backslash != std::string::npos)
-            name = name.substr(backslash + 1);
-        title += QStringLiteral(" [") + QString::fromStdString(name) + u']';
-    }
+    const QString mark = changed ? QStringLiteral("*") : QString();
+    if (!currentFile.empty())
+        title += QStringLiteral(" [") + QString::fromStdString(file::displayName(currentFile)) +
+                 mark + u']';
+    else
+        title += mark;
     if (activeState == 0) {
         if (currentConnection == sendReceive::connectionBootMonitor)
             title += QStringLiteral(" - Connected: Bootloader Mode (Reset or check firmware)");
@@ -32,5 +30,6 @@ QString composeWindowTitle(const std::string& currentFile, int activeState, int 
 
 QString composeWindowTitle() {
     return composeWindowTitle(file::active, sendReceive::activeState,
-                              sendReceive::currentConnection, serial.portName);
+                              sendReceive::currentConnection, serial.portName,
+                              file::hasUnsavedChanges());
 }

@@ -4,8 +4,9 @@
 #include <string>
 
 // The main window's title from the current settings file and the connection state:
-// "Marlovan Settings [name.jxc] - Connected (ttyACM0)".
+// "Marlovan Settings [name.jxc] - Connected (ttyACM0)". Unsaved changes put a '*'
+// after the file name ("[name.jxc*]", or "Marlovan Settings*" without a file).
 QString composeWindowTitle(const std::string& currentFile, int activeState, int currentConnection,
-                           const std::string& serialPortName);
-// The same from the program's own state.
+                           const std::string& serialPortName, bool changed = false);
+// The same from the program's own state (which compares the settings blocks).
 QString composeWindowTitle();

@@ -147,6 +147,36 @@ TEST_F(exchange, sendAndReceiveOverHid) {
     EXPECT_FALSE(w.timer(sendReceive::progressResetTimerId)->isActive());
 }
 
+TEST_F(exchange, aReceiveOfTheSameSettingsLeavesNoChanges) {
+    mainWindow& w = startWith(true, false);
+    mainWindowLayout& l = w.layout();
+    const std::string title =
+        "Marlovan Settings - Connected (" + joystick->serial()->portName() + ")";
+    editSensitivity(w, "2.5");
+    l.sendButton.window->click();
+    w.SetWindowTitle();
+    EXPECT_EQ(w.windowTitle().toStdString(),
+              "Marlovan Settings* - Connected (" + joystick->serial()->portName() + ")");
+
+    // Changes on screen: the save question stands for the receive question.
+    script.answer(button::discard);
+    l.receiveButton.window->click();
+    ASSERT_EQ(script.boxes().size(), 3u);
+    EXPECT_EQ(script.boxes()[1].text, "Save changes to Untitled?");
+    EXPECT_EQ(script.boxes()[2].text, "Received via serial");
+    EXPECT_FALSE(file::hasUnsavedChanges());
+    EXPECT_EQ(w.windowTitle().toStdString(), title);
+
+    // The same settings again: still nothing to save, and the joystick's question only.
+    script.answer(button::ok);
+    l.receiveButton.window->click();
+    ASSERT_EQ(script.boxes().size(), 5u);
+    EXPECT_EQ(script.boxes()[3].text, "Retrieve all settings from joystick?");
+    EXPECT_FALSE(file::hasUnsavedChanges());
+    EXPECT_EQ(w.windowTitle().toStdString(), title);
+    EXPECT_FLOAT_EQ(settings::modes[0].axes[1].sensitivity.value, 2.5f);
+}
+
 // --simulate pins the HID link to the simulated joystick before the window starts; the
 // window's reset of the link state keeps that choice.
 TEST_F(exchange, aPinnedHidInterfaceIsTheOnlyOneTaken) {

@@ -206,7 +206,8 @@ TEST_F(layout, openingAFileOnAModeBPageEnablesWhatNowDiffers) {
     mainWindowLayout& l = startWithModes(2);
     l.tab.tabControl->setCurrentIndex(2);
     EXPECT_FALSE(l.axisSensitivity[1][0].window->isEnabled());
-    script.choose(path);
+    // The second mode switched on is an unsaved change: Discard it to open the file.
+    script.answer(platform::dialogs::button::discard).choose(path);
     window->command(101);
     EXPECT_TRUE(ms::modeUseConstant[ms::axisSensitivityGroup]);
     EXPECT_EQ(l.tab.selected(), 2);

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QSlider>
 #include <QTabWidget>
 #include <QTest>
@@ -48,7 +49,8 @@ class shell : public uiTest {};
 TEST_F(shell, startsWithDefaultsWithoutConfigurationOrFile) {
     mainWindow& w = start();
     EXPECT_EQ(w.windowTitle(), "Marlovan Settings - Not Connected");
-    EXPECT_EQ(w.size(), QSize(765, 730));
+    // 765 x 730, or as much of it as the screen has room for (800 x 600 offscreen).
+    EXPECT_EQ(w.size(), QSize(765, 730).boundedTo(w.screen()->availableGeometry().size()));
     mainWindowLayout& l = w.layout();
     EXPECT_EQ(l.tab.tabControl->count(), 2);
     EXPECT_EQ(l.tab.selected(), 0);
@@ -143,9 +145,11 @@ TEST_F(shell, newAndResetAskFirst) {
     EXPECT_FLOAT_EQ(settings::modes[0].axes[0].sensitivity.value, 1.0f);
     EXPECT_EQ(l.axisSensitivity[0][0].window->text(), "1");
     EXPECT_EQ(file::active, path);
+    // With a change on screen New asks whether to save it instead (the file is left).
     settings::modes[0].axes[0].sensitivity.set(5.0f);
-    script.answer(button::ok);
+    script.answer(button::discard);
     w.command(menuId::acceleratorNew);
+    EXPECT_EQ(script.boxes().back().caption, "Unsaved Changes");
     EXPECT_FLOAT_EQ(settings::modes[0].axes[0].sensitivity.value, 1.0f);
     EXPECT_TRUE(file::active.empty());
     EXPECT_EQ(w.windowTitle(), "Marlovan Settings - Not Connected");
@@ -261,6 +265,11 @@ TEST(windowTitle, composition) {
         EXPECT_EQ(composeWindowTitle(r.file, r.state, r.connection, "pts/3").toStdString(),
                   r.title);
     }
+    // Unsaved changes: a '*' after the file name, or after the product name without one.
+    EXPECT_EQ(composeWindowTitle("/home/u/a.jxc", 0, 3, "", true).toStdString(),
+              "Marlovan Settings [a.jxc*] - Not Connected");
+    EXPECT_EQ(composeWindowTitle("", 0, 3, "", true).toStdString(),
+              "Marlovan Settings* - Not Connected");
 }
 
 TEST_F(shell, configMenuWritesTheConfigurationAndMarks) {
@@ -303,10 +312,9 @@ TEST_F(shell, menusHaveTheirTextsAndIds) {
     EXPECT_EQ(w.menuAction(204)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
 }
 
-TEST_F(shell, quitClosesTheWindowWithoutAsking) {
+TEST_F(shell, quitWithoutChangesClosesTheWindowWithoutAsking) {
     mainWindow& w = start();
     w.show();
-    settings::modes[0].axes[0].sensitivity.set(3.0f);
     w.command(menuId::fileQuit);
     EXPECT_FALSE(w.isVisible());
     EXPECT_TRUE(script.boxes().empty());
