@@ -2,12 +2,10 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPalette>
+#include <cmath>
 
 namespace {
-
-constexpr int pictureWidth = 584;
-constexpr int pictureHeight = 355;
-const QColor lineGrey(120, 120, 120);
 
 // The stick's round base and the collar the handle stands in, centred at x.
 void drawBase(QPainter& p, double x) {
@@ -52,14 +50,18 @@ void drawSide(QPainter& p, double x) {
 
 } // namespace
 
-QImage handlePicture() {
-    QImage picture(pictureWidth, pictureHeight, QImage::Format_RGB32);
+QImage handlePicture(const QColor& lines, qreal devicePixelRatio) {
+    const qreal ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
+    QImage picture(static_cast<int>(std::ceil(handlePictureWidth * ratio)),
+                   static_cast<int>(std::ceil(handlePictureHeight * ratio)),
+                   QImage::Format_ARGB32_Premultiplied);
     if (picture.isNull())
         return picture;
-    picture.fill(Qt::white);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
     QPainter p(&picture);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(lineGrey, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setPen(QPen(lines, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(Qt::NoBrush);
     // Centred under the two sliders, which the dialog places 20 pixels to the right.
     for (const double x : {137.0, 346.0})
@@ -67,4 +69,11 @@ QImage handlePicture() {
     drawFront(p, 137.0);
     drawSide(p, 346.0);
     return picture;
+}
+
+QColor handleLineColour(const QPalette& palette) {
+    const QColor text = palette.color(QPalette::Active, QPalette::WindowText);
+    const QColor ground = palette.color(QPalette::Active, QPalette::Window);
+    return QColor((text.red() + ground.red()) / 2, (text.green() + ground.green()) / 2,
+                  (text.blue() + ground.blue()) / 2);
 }

@@ -36,8 +36,7 @@ handleShiftDialog::handleShiftDialog(QWidget* owner)
     templateButton(setClose, this, QStringLiteral("Set/Close"), setCloseId,
                    QRect(50, 215, 120, 14));
 
-    hBMP = handlePicture();
-    if (hBMP.isNull())
+    if (pictureFor(devicePixelRatioF()).isNull())
         platform::dialogs::messageBox("Load bitmap failed", "Bitmap");
 
     setUpPair(YPitchSlider, QStringLiteral("Y/Pitch"), 142, &ms::tempShiftY);
@@ -75,13 +74,27 @@ void handleShiftDialog::setUpPair(settingsFloatSliderEditPair& pair, const QStri
     connect(pair.editWindow, &settingsLineEdit::focusLost, this, [&pair] { pairEditDone(pair); });
 }
 
+const QImage& handleShiftDialog::pictureFor(qreal devicePixelRatio) {
+    const QColor colour = handleLineColour(palette());
+    if (hBMP.isNull() || colour != pictureColour || devicePixelRatio != pictureRatio) {
+        hBMP = handlePicture(colour, devicePixelRatio);
+        pictureColour = colour;
+        pictureRatio = devicePixelRatio;
+    }
+    return hBMP;
+}
+
+const QImage& handleShiftDialog::picture() {
+    return pictureFor(devicePixelRatioF());
+}
+
 void handleShiftDialog::paintEvent(QPaintEvent*) {
-    if (hBMP.isNull())
-        return;
-    // White in the picture leaves the dialog's background, as an AND of the two would.
     QPainter painter(this);
-    painter.setCompositionMode(QPainter::CompositionMode_Multiply);
-    painter.drawImage(pictureCorner, hBMP);
+    // Drawn for the device painted on, so the lines stay sharp on a scaled screen, in
+    // the palette's colours, so they stay visible on a dark theme.
+    const QImage& drawn = pictureFor(painter.device()->devicePixelRatioF());
+    if (!drawn.isNull())
+        painter.drawImage(pictureCorner, drawn);
 }
 
 void handleShiftDialog::undo() {

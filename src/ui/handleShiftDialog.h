@@ -4,6 +4,7 @@
 #include "ui/detailDialog.h"
 #include "ui/sliderEditPairs.h"
 
+#include <QColor>
 #include <QImage>
 
 class QPaintEvent;
@@ -22,8 +23,9 @@ public:
     button undoChanges; // 1801
     button setClose;    // 1802
 
-    // The picture drawn at (20, 0); null when it could not be made.
-    const QImage& picture() const { return hBMP; }
+    // The picture drawn at (20, 0) for the dialog's palette and screen; null when it
+    // could not be made.
+    const QImage& picture();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -34,5 +36,9 @@ private:
     void undo();
     void store();
 
+    // Made for the palette and pixel ratio it was last painted with.
     QImage hBMP;
+    QColor pictureColour;
+    qreal pictureRatio = 0;
+    const QImage& pictureFor(qreal devicePixelRatio);
 };

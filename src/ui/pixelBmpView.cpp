@@ -1,6 +1,7 @@
 #include "ui/pixelBmpView.h"
 
 #include <QPainter>
+#include <cmath>
 #include <cstring>
 
 pixelBmpView::pixelBmpView(QWidget* parent, const pixelBmp& bmp) : QWidget(parent) {
@@ -26,6 +27,11 @@ void pixelBmpView::show(const pixelBmp& bmp) {
 
 void pixelBmpView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    if (!image.isNull())
-        painter.drawImage(0, 0, image);
+    if (image.isNull())
+        return;
+    // Whole multiples of the picture's pixels stay crisp; a fractional screen scale
+    // (1.5) would make uneven lines of them, so the picture is scaled smoothly there.
+    const qreal ratio = painter.device()->devicePixelRatioF();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, ratio != std::floor(ratio));
+    painter.drawImage(0, 0, image);
 }

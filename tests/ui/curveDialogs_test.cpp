@@ -5,6 +5,7 @@
 #include "settings/modifySetting.h"
 #include "settings/settings.h"
 #include "ui/curveDialogs.h"
+#include "ui/darkPalette.h"
 #include "ui/handleShiftDialog.h"
 #include "ui/mainWindow.h"
 #include "ui/mainWindowLayout.h"
@@ -500,6 +501,36 @@ TEST_F(curveDialogs, handleCentreDialogEditsTheBalancePoint) {
                                          }),
               2);
     EXPECT_EQ(a.shiftX, stored.shiftX);
+}
+
+// Contrast ratio of two colours as the accessibility guidelines measure it.
+double contrast(QColor a, QColor b) {
+    auto luminance = [](QColor c) {
+        auto channel = [](double v) {
+            v /= 255.0;
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TEST_F(curveDialogs, theHandlePictureStaysVisibleOnLightAndDarkThemes) {
+    start();
+    for (const QPalette& palette : {QApplication::palette(), darkPalette()}) {
+        SCOPED_TRACE(palette.color(QPalette::Window).name().toStdString());
+        handleShiftDialog d(window.get());
+        d.setPalette(palette);
+        const QImage shown = d.grab().toImage();
+        // The top edge of the stick's base under the front view, and the ground inside it.
+        const QColor outline = shown.pixelColor(97, 312);
+        const QColor ground = shown.pixelColor(97, 325);
+        EXPECT_EQ(ground, palette.color(QPalette::Window));
+        EXPECT_GE(contrast(outline, ground), 3.0)
+            << outline.name().toStdString() << " on " << ground.name().toStdString();
+    }
 }
 
 } // namespace
