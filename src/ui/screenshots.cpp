@@ -1,13 +1,17 @@
 #include "ui/screenshots.h"
 
 #include "settings/settings.h"
+#include "ui/darkPalette.h"
 #include "ui/dialogRegistry.h"
 #include "ui/mainWindow.h"
 #include "ui/mainWindowLayout.h"
+#include "ui/qtDialogs.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QMessageBox>
+#include <QPalette>
 #include <QPixmap>
 #include <QTabWidget>
 
@@ -21,7 +25,9 @@ QStringList saveScreenshots(mainWindow& window, const QString& directory) {
         return written;
     settings::numModes = 3;
     window.layout().setAllValuesFromSettings();
+    // The whole window, whatever the screen the pictures are made on.
     window.show();
+    window.fitTo(QSize(mainWindow::fullWidth, mainWindow::fullHeight));
     for (int i = 0; i < tabs::pageCount; ++i) {
         window.layout().tab.tabControl->setCurrentIndex(i);
         QApplication::processEvents();
@@ -29,10 +35,42 @@ QStringList saveScreenshots(mainWindow& window, const QString& directory) {
         if (window.grab().save(path, "PNG"))
             written << path;
     }
-    // Every dialog of this build, as it looks on opening from mode A, where nothing is
-    // held to another mode.
     window.layout().tab.tabControl->setCurrentIndex(0);
     QApplication::processEvents();
+    const auto save = [&](const QPixmap& picture, const char* name) {
+        const QString path = QDir(directory).filePath(QString::fromLatin1(name));
+        if (picture.save(path, "PNG"))
+            written << path;
+    };
+    // On a dark desktop theme.
+    {
+        const QPalette kept = QApplication::palette();
+        QApplication::setPalette(darkPalette());
+        QApplication::processEvents();
+        save(window.grab(), "7-mode-a-axes-dark.png");
+        QApplication::setPalette(kept);
+        QApplication::processEvents();
+    }
+    // On a screen of twice the pixels.
+    {
+        QPixmap doubled(window.size() * 2);
+        doubled.setDevicePixelRatio(2);
+        doubled.fill(window.palette().color(QPalette::Window));
+        window.render(&doubled);
+        save(doubled, "8-mode-a-axes-2x.png");
+    }
+    // The question before unsaved settings are replaced.
+    {
+        const std::unique_ptr<QMessageBox> box =
+            makeMessageBox("Save changes to Untitled?", "Unsaved Changes",
+                           platform::dialogs::buttons::saveDiscardCancel, &window);
+        box->show();
+        QApplication::processEvents();
+        save(box->grab(), "dialog-unsaved-changes.png");
+        box->hide();
+    }
+    // Every dialog of this build, as it looks on opening from mode A, where nothing is
+    // held to another mode.
     for (const auto& p : dialogRegistry::previews()) {
         std::unique_ptr<QDialog> dialog = p.make(&window);
         if (!dialog)

@@ -6,7 +6,10 @@
 class mainWindow;
 
 // Renders the window with each of the six tabs in front to PNG files in `directory`
-// ("1-mode-a-axes.png" ... "6-mode-c-other.png"), all three modes switched on, then
-// every dialog that has a preview ("dialog-1000-single-axis.png"). Returns the files
-// written, empty when the folder could not be made.
+// ("1-mode-a-axes.png" ... "6-mode-c-other.png"), all three modes switched on, the
+// first tab again on a dark theme ("7-mode-a-axes-dark.png") and at twice the pixels
+// ("8-mode-a-axes-2x.png"), the unsaved-changes question ("dialog-unsaved-changes.png"),
+// then every dialog that has a preview ("dialog-1000-single-axis.png"). Returns the
+// files written, empty when the folder could not be made.
+inline constexpr int screenshotsBesidesDialogs = 9;
 QStringList saveScreenshots(mainWindow& window, const QString& directory);
