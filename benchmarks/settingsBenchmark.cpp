@@ -1,4 +1,6 @@
 // The counting pass runs before every send, so it must stay cheap.
+#include "largestBlock.h"
+
 #include "settings/prebuiltSettings.h"
 #include "settings/settings.h"
 #include "settings/settingsParser.h"
@@ -6,23 +8,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
-// Three modes whose every feature and axis differs: the largest block.
-void differentModes() {
-    settings::init();
-    settings::numModes = 3;
-    for (int m = 0; m < settings::modeCount; ++m) {
-        auto& mode = settings::modes[m];
-        mode.autofire.enabled = true;
-        mode.autofire.button = static_cast<std::uint8_t>(m);
-        mode.disabledButtons.buttons = static_cast<std::uint32_t>(m);
-        mode.smoothing.set(static_cast<float>(m));
-        for (int a = 0; a < settings::axisCount; ++a) {
-            mode.axes[a].sensitivity.set(static_cast<float>(a + m));
-            mode.axes[a].curvature.knobControlled = true;
-        }
-    }
-}
 
 void setUp(const benchmark::State& state) {
     if (state.range(0) == 0) {

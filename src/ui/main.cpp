@@ -9,6 +9,7 @@
 #include "ui/mainWindow.h"
 #include "ui/modeDialogs.h"
 #include "ui/qtDialogs.h"
+#include "ui/quitAfterFirstPaint.h"
 #include "ui/screenshots.h"
 #include "ui/toolTips.h"
 
@@ -163,5 +164,7 @@ int main(int argc, char** argv) {
         return written.size() == expected ? 0 : 1;
     }
     window.show();
+    if (qEnvironmentVariableIsSet("MARLOVAN_QUIT_AFTER_FIRST_PAINT"))
+        new quitAfterFirstPaint(window);
     return app.exec();
 }
