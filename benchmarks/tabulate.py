@@ -158,11 +158,12 @@ for figure, value, unit, reference, ref_value, goal, command in rows:
 if not soak:
     sys.exit(0)
 print()
-print("| soak | cycles | failures | resident memory start | end | time |")
-print("|---|---|---|---|---|---|")
+print("| soak | cycles | failures | resident memory start | half-way | end | time |")
+print("|---|---|---|---|---|---|---|")
 for s in soak:
     print(f"| {s['soak']} send+receive | {s['cycles']} | {s['failures']} | "
-          f"{s['rssStartKiB'] / 1024:.1f} MiB | {s['rssEndKiB'] / 1024:.1f} MiB | "
+          f"{s['rssStartKiB'] / 1024:.2f} MiB | {s['rssMiddleKiB'] / 1024:.2f} MiB | "
+          f"{s['rssEndKiB'] / 1024:.2f} MiB | "
           f"{s['seconds']:.0f} s |")
 print()
 print(f"Soak command: `{rel(bench)}/soak_benchmark {soak_cycles}`")
