@@ -20,10 +20,10 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
         -DMARLOVAN_BUILD_GUI=ON -DMARLOVAN_BUILD_BENCHMARKS=ON >/dev/null
 fi
 cmake --build "$build" -j"$(nproc)" --target marlovan-settings marlovan-cli bare_window \
-    slider_latency exchange_benchmarks soak_benchmark pty_echo curves_benchmarks \
+    slider_latency exchange_benchmarks soak_benchmark pty_echo curves_benchmarks flash_benchmarks \
     >/dev/null
 # Benchmarks other issues add are built when they exist.
-for extra in flash_benchmarks firmware_update_benchmarks; do
+for extra in firmware_update_benchmarks; do
     cmake --build "$build" -j"$(nproc)" --target "$extra" >/dev/null 2>&1 || true
 done
 

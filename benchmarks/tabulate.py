@@ -131,6 +131,28 @@ add("`marlovan-cli --simulate receive`, whole process", t, "ms",
     "`pty_echo --answer` of the same bytes", rt, "",
     f"{rel(cli)} --simulate receive out.jxc (reference {rel(echo)} defaults.jxc --answer)")
 
+# Flashing through the simulated boot monitor: time, and the bytes on the wire against
+# the image's own bytes.
+flash_binary = os.path.join(bench, "flash_benchmarks")
+if os.path.exists(flash_binary):
+    flash = json.loads(subprocess.run([flash_binary, "--benchmark_format=json"], check=True,
+                                      capture_output=True, text=True).stdout)
+    for b in flash["benchmarks"]:
+        if b.get("error_occurred"):
+            continue
+        args = dict(part.split(":") for part in b["name"].split("/")[1:] if ":" in part)
+        how = ("extensions" if args.get("extensions") == "1" else "page by page") + ", " + \
+            ("USB" if args.get("usb") == "1" else "plain serial line")
+        image = 256 * 1024
+        add(f"flash 256 KiB image (erase, write, verify), {how}", b["real_time"], "ms", "", None,
+            "", f"{rel(flash_binary)} --benchmark_filter='{b['name']}'")
+        add(f"bytes to the monitor, {how}", b["to_target_bytes"] / 1024, "KiB", "the image", image / 1024,
+            "", "the same run")
+        add(f"bytes from the monitor, {how}", b["from_target_bytes"] / 1024, "KiB", "the image",
+            image / 1024, "", "the same run")
+else:
+    add("flash 256 KiB image", None, "ms", "", None, "", "not measured: no flash_benchmarks")
+
 # The soak.
 soak = run_json([os.path.join(bench, "soak_benchmark"), str(soak_cycles)], env) if soak_cycles else []
 shutil.rmtree(scratch, ignore_errors=True)
