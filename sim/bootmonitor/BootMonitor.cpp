@@ -29,13 +29,15 @@ BootMonitor::BootMonitor(TargetMemory& target, BootMonitorOptions opts)
     corruptLeft = options.xmodemCorruptBlocks;
     lostAcksLeft = options.xmodemLostAcks;
     autoBaudSeen = options.transport == BootMonitorOptions::link::usb;
+    rawBlocks = options.transport == BootMonitorOptions::link::usb;
+    line.setWatchBaud(options.requiredBaud != 0);
     if (!line.isOpen())
         return;
     if (options.registerPort) {
         platform::usbDevices::serialPort entry;
         entry.portPath = line.slavePath();
         entry.portName = line.slaveName();
-        if (options.transport == BootMonitorOptions::link::usb) {
+        if (options.transport == BootMonitorOptions::link::usb || options.listAsMonitor) {
             entry.hardwareId = platform::usbDevices::hardwareIdentifier(vendorId, productId);
             entry.isUsb = true;
         }
@@ -81,17 +83,34 @@ bool BootMonitor::waitForCommands(std::size_t count, int timeoutMs) const {
                                [&] { return commandLog.size() >= count; });
 }
 
+// At a rate the monitor does not listen on, bytes are only noise.
+bool BootMonitor::heard() const {
+    return options.requiredBaud == 0 || line.bufferedBaud() == options.requiredBaud;
+}
+
 int BootMonitor::nextByte(int timeoutMs) {
     for (;;) {
         const int c = line.get(timeoutMs);
         if (c < 0)
             return c;
-        // At a rate the monitor does not listen on, a byte is only noise.
-        if (options.requiredBaud != 0 && line.lineBaud() != options.requiredBaud)
+        if (!heard())
             continue;
         std::lock_guard<std::mutex> g(logLock);
         byteLog.push_back(static_cast<std::uint8_t>(c));
         return c;
+    }
+}
+
+std::size_t BootMonitor::nextBytes(std::uint8_t* data, std::size_t size, int timeoutMs) {
+    for (;;) {
+        const std::size_t count = line.read(data, size, timeoutMs);
+        if (count == 0)
+            return 0;
+        if (!heard())
+            continue;
+        std::lock_guard<std::mutex> g(logLock);
+        byteLog.insert(byteLog.end(), data, data + count);
+        return count;
     }
 }
 
@@ -225,13 +244,16 @@ void BootMonitor::execute(char cmd, std::uint32_t first, std::uint32_t second) {
 
 void BootMonitor::receiveBlock(std::uint32_t addr, std::uint32_t size) {
     std::vector<std::uint8_t> data;
-    if (options.transport == BootMonitorOptions::link::usb) {
-        while (data.size() < size) {
-            const int c = nextByte(rawByteTimeoutMs);
-            if (c < 0)
+    if (rawBlocks) {
+        data.resize(size);
+        std::size_t got = 0;
+        while (got < size) {
+            const std::size_t count = nextBytes(data.data() + got, size - got, rawByteTimeoutMs);
+            if (count == 0)
                 break;
-            data.push_back(static_cast<std::uint8_t>(c));
+            got += count;
         }
+        data.resize(got);
     } else {
         MonitorXmodem xmodem(line, [this](int timeoutMs) { return nextByte(timeoutMs); });
         xmodem.naks = naksLeft;
@@ -245,7 +267,7 @@ void BootMonitor::receiveBlock(std::uint32_t addr, std::uint32_t size) {
 
 void BootMonitor::sendBlock(std::uint32_t addr, std::uint32_t size) {
     const auto bytes = memory.readBlock(addr, size);
-    if (options.transport == BootMonitorOptions::link::usb) {
+    if (rawBlocks) {
         line.put(bytes.data(), bytes.size());
         return;
     }

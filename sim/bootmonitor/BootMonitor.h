@@ -37,6 +37,9 @@ struct BootMonitorOptions {
     // List the port in platform::usbDevices: with the boot monitor's hardware
     // identifier (USB\VID_239A&PID_000B) on USB, as a plain tty on serial.
     bool registerPort = true;
+    // A plain-line monitor listed under the boot monitor's hardware identifier all the
+    // same, so the search finds it: the chip's serial line behind the same USB port.
+    bool listAsMonitor = false;
 };
 
 // The chip's boot monitor on a pseudo-terminal, answering on its own thread over a
@@ -73,6 +76,8 @@ private:
     void receiveBlock(std::uint32_t addr, std::uint32_t size);
     void sendBlock(std::uint32_t addr, std::uint32_t size);
     int nextByte(int timeoutMs);
+    std::size_t nextBytes(std::uint8_t* data, std::size_t size, int timeoutMs);
+    bool heard() const;
     void reply(const std::string& text) { line.put(text); }
 
     TargetMemory& memory;
@@ -83,6 +88,8 @@ private:
     // Parser state, monitor thread only.
     bool terminalMode = true;
     bool autoBaudSeen = false;
+    // Blocks move raw (USB) rather than by XMODEM.
+    bool rawBlocks = true;
     std::uint8_t recent[2] = {0, 0};
     char command = 0;
     std::uint32_t argument = 0;

@@ -1,5 +1,6 @@
 #include "cli/commands.h"
 #include "cli/deviceSession.h"
+#include "cli/flashProgress.h"
 #include "device/hidConnection.h"
 #include "device/sendReceive.h"
 #include "device/serialConnection.h"
@@ -13,6 +14,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <unistd.h>
 
 namespace cli {
 
@@ -22,16 +24,24 @@ struct flashOptions {
     std::string image;
     std::string port; // the boot monitor's port
     bool plainSerial = false;
+    bool verbose = false; // the monitor's trace and the flasher's print-out
 };
 
 constexpr int simulatorWaitMs = 5000;
 
 // The simulated joystick whose 1200-baud touch brings up the boot monitor of its chip.
 // Only its serial link: the update never uses HID.
-std::unique_ptr<sim::Joystick> startSimulation() {
+// With `plainLine` the monitor answers in the plain serial line's form (auto-baud,
+// XMODEM blocks), on the port the search finds.
+std::unique_ptr<sim::Joystick> startSimulation(bool plainLine) {
     sim::JoystickOptions options;
     options.hid = false;
-    auto joystick = std::make_unique<sim::Joystick>(sim::withBootMonitor(options));
+    sim::BootMonitorOptions monitor;
+    if (plainLine) {
+        monitor.transport = sim::BootMonitorOptions::link::serial;
+        monitor.listAsMonitor = true;
+    }
+    auto joystick = std::make_unique<sim::Joystick>(sim::withBootMonitor(options, monitor));
     joystick->serial()->waitForPhase(sim::SerialJoystick::phase::normal, simulatorWaitMs);
     return joystick;
 }
@@ -43,7 +53,7 @@ int flash(const context& ctx, const flashOptions& options) {
     sendReceive::reset();
     std::unique_ptr<sim::Joystick> simulation;
     if (ctx.simulate) {
-        simulation = startSimulation();
+        simulation = startSimulation(options.plainSerial);
         // The simulated port by its path: a real joystick plugged in meanwhile is not
         // what --simulate means.
         sendReceive::links.serialPortPath = simulation->serial()->portPath();
@@ -59,7 +69,20 @@ int flash(const context& ctx, const flashOptions& options) {
     firmwareUpdate::options update;
     update.monitorPort = options.port;
     update.usb = !options.plainSerial;
-    const int result = firmwareUpdate::uploadFirmware(update);
+    update.printout = options.verbose;
+    flashProgress progress(std::cout, ::isatty(STDOUT_FILENO) == 1);
+    if (!options.verbose) {
+        update.report = [&progress](firmwareUpdate::phase p, double fraction) {
+            progress.report(p, fraction);
+        };
+        update.attemptStarted = [&progress](int attempt) { progress.attemptStarted(attempt); };
+    }
+    int result = firmwareUpdate::prepare(update);
+    if (result == firmwareUpdate::ready)
+        result = firmwareUpdate::runAttempts(update);
+    // The progress line ends before a failure is told.
+    progress.finish();
+    firmwareUpdate::tellOutcome(result);
 
     serial.disconnect();
     hidConnection::init();
@@ -88,6 +111,9 @@ void addFlashCommand(CLI::App& app, context& ctx) {
         ->option_text("PATH");
     sub->add_flag("--plain-serial", options->plainSerial,
                   "the port is a plain serial line, not USB (auto-baud, XMODEM blocks)");
+    sub->add_flag("--verbose", options->verbose,
+                  "print the boot monitor's trace and the device information instead of one "
+                  "progress line per phase");
     sub->callback([&ctx, options] { ctx.run = [&ctx, options] { return flash(ctx, *options); }; });
 }
 

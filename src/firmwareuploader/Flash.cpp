@@ -32,6 +32,13 @@ Flash::Flash(Samba& samba, const std::string& name, std::uint32_t addr, std::uin
     wordCopy.setStack(stack);
 }
 
+std::vector<bool> Flash::lockedRegions() {
+    std::vector<bool> locked(lockRegions());
+    for (std::uint32_t region = 0; region < locked.size(); ++region)
+        locked[region] = getLockRegion(region);
+    return locked;
+}
+
 void Flash::lockAll() {
     for (std::uint32_t region = 0; region < lockRegions(); ++region)
         setLockRegion(region, true);

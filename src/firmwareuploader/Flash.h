@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class Samba;
 
@@ -35,6 +36,9 @@ public:
     virtual std::uint32_t lockRegions() { return lockRegionCount; }
     virtual bool isLocked() = 0;
     virtual bool getLockRegion(std::uint32_t region) = 0;
+    // Every region's lock at once; drivers whose controller reports them together
+    // read it once.
+    virtual std::vector<bool> lockedRegions();
     virtual void setLockRegion(std::uint32_t region, bool enable) = 0;
     virtual void lockAll();
     virtual void unlockAll();

@@ -69,6 +69,13 @@ std::span<const FlashFactory::Part> FlashFactory::parts() {
     return table;
 }
 
+std::uint64_t FlashFactory::largestFlash() {
+    std::uint64_t largest = 0;
+    for (const Part& part : table)
+        largest = std::max(largest, std::uint64_t(part.pages) * part.size);
+    return largest;
+}
+
 const FlashFactory::Part* FlashFactory::find(std::uint32_t chipId) {
     for (const Part& part : table) {
         if (std::find(part.ids.begin(), part.ids.end(), chipId) != part.ids.end())

@@ -58,6 +58,8 @@ public:
     // The row for `chipId`, or null; no traffic.
     static const Part* find(std::uint32_t chipId);
     static std::span<const Part> parts();
+    // The most bytes any part's flash holds: an image above it fits no chip.
+    static std::uint64_t largestFlash();
 
     // What the user is told for an identifier in no row; the identifier is shown in
     // signed decimal.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -56,10 +57,18 @@ std::uint32_t progressInterval(std::uint32_t pages) {
 Flasher::Flasher(Flash::Ptr& flash, Progress progress)
     : flash(flash), progress(std::move(progress)) {}
 
+void Flasher::print(const char* format, ...) {
+    if (!printing)
+        return;
+    va_list args;
+    va_start(args, format);
+    std::vprintf(format, args);
+    va_end(args);
+}
+
 void Flasher::progressBar(int num, int div) {
     int filled = div > 0 ? std::clamp(num * barWidth / div, 0, barWidth) : barWidth;
-    std::printf("%s%s", std::string(filled, '=').c_str(),
-                std::string(barWidth - filled, ' ').c_str());
+    print("%s%s", std::string(filled, '=').c_str(), std::string(barWidth - filled, ' ').c_str());
     std::fflush(stdout);
 }
 
@@ -238,36 +247,37 @@ void Flasher::lock(const std::string& regionArg, bool enable) {
 }
 
 void Flasher::info(Samba& samba) {
-    std::printf("Device       : %s\n", flash->name().c_str());
-    std::printf("Chip ID      : %08x\n", samba.chipId());
-    std::printf("Version      : %s\n", samba.version().c_str());
-    std::printf("Address      : %u\n", flash->address());
-    std::printf("Pages        : %u\n", flash->numPages());
-    std::printf("Page Size    : %u bytes\n", flash->pageSize());
-    std::printf("Total Size   : %uKB\n", flash->numPages() * flash->pageSize() / 1024);
-    std::printf("Planes       : %u\n", flash->numPlanes());
-    std::printf("Lock Regions : %u\n", flash->lockRegions());
-    std::printf("Locked       : ");
+    print("Device       : %s\n", flash->name().c_str());
+    print("Chip ID      : %08x\n", samba.connectedChipId());
+    print("Version      : %s\n", samba.connectedVersion().c_str());
+    print("Address      : %u\n", flash->address());
+    print("Pages        : %u\n", flash->numPages());
+    print("Page Size    : %u bytes\n", flash->pageSize());
+    print("Total Size   : %uKB\n", flash->numPages() * flash->pageSize() / 1024);
+    print("Planes       : %u\n", flash->numPlanes());
+    print("Lock Regions : %u\n", flash->lockRegions());
+    print("Locked       : ");
     bool anyLocked = false;
-    for (std::uint32_t region = 0; region < flash->lockRegions(); ++region) {
-        if (flash->getLockRegion(region)) {
-            std::printf("%s%u", anyLocked ? "," : "", region);
+    const std::vector<bool> locked = flash->lockedRegions();
+    for (std::uint32_t region = 0; region < locked.size(); ++region) {
+        if (locked[region]) {
+            print("%s%u", anyLocked ? "," : "", region);
             anyLocked = true;
         }
     }
-    std::printf("%s\n", anyLocked ? "" : "none");
-    std::printf("Security     : %s\n", flash->getSecurity() ? "true" : "false");
+    print("%s\n", anyLocked ? "" : "none");
+    print("Security     : %s\n", flash->getSecurity() ? "true" : "false");
     if (flash->canBootFlash())
-        std::printf("Boot Flash   : %s\n", flash->getBootFlash() ? "true" : "false");
+        print("Boot Flash   : %s\n", flash->getBootFlash() ? "true" : "false");
     if (flash->canBod())
-        std::printf("BOD          : %s\n", flash->getBod() ? "true" : "false");
+        print("BOD          : %s\n", flash->getBod() ? "true" : "false");
     if (flash->canBor())
-        std::printf("BOR          : %s\n", flash->getBor() ? "true" : "false");
+        print("BOR          : %s\n", flash->getBor() ? "true" : "false");
     if (samba.canChipErase())
-        std::printf("Arduino      : FAST_CHIP_ERASE\n");
+        print("Arduino      : FAST_CHIP_ERASE\n");
     if (samba.canWriteBuffer())
-        std::printf("Arduino      : FAST_MULTI_PAGE_WRITE\n");
+        print("Arduino      : FAST_MULTI_PAGE_WRITE\n");
     if (samba.canChecksumBuffer())
-        std::printf("Arduino      : CAN_CHECKSUM_MEMORY_BUFFER\n");
+        print("Arduino      : CAN_CHECKSUM_MEMORY_BUFFER\n");
     std::fflush(stdout);
 }

@@ -32,7 +32,11 @@ public:
     // `regionArg`: empty for every region, else comma-separated region numbers (decimal,
     // 0x hexadecimal or 0 octal).
     void lock(const std::string& regionArg, bool enable);
+    // Prints what the connected monitor and the driver know; the chip identifier and
+    // the version are those read at connect.
     void info(Samba& samba);
+    // Off: nothing is printed (info and the bars); the progress callback still runs.
+    void setPrinting(bool enable) { printing = enable; }
     // `num` * 30 / `div` "=" padded with spaces to 30 characters.
     void progressBar(int num, int div);
 
@@ -40,6 +44,9 @@ private:
     void report(Phase phase, int num, int div, bool bar = true);
     std::uint32_t imagePages(std::uint64_t fileSize);
 
+    void print(const char* format, ...);
+
     Flash::Ptr& flash;
     Progress progress;
+    bool printing = true;
 };

@@ -89,6 +89,15 @@ bool NvmFlash::getLockRegion(std::uint32_t region) {
     return (readReg(lockOffset) & (1u << region)) == 0;
 }
 
+// One register holds every region's bit.
+std::vector<bool> NvmFlash::lockedRegions() {
+    const std::uint32_t bits = readReg(lockOffset);
+    std::vector<bool> locked(lockRegionCount);
+    for (std::uint32_t region = 0; region < lockRegionCount && region < 32; ++region)
+        locked[region] = (bits & (1u << region)) == 0;
+    return locked;
+}
+
 std::uint32_t NvmFlash::getAddressByRegion(std::uint32_t region) {
     if (region >= lockRegionCount)
         throw FlashRegionError();

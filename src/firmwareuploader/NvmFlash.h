@@ -19,6 +19,7 @@ public:
 
     bool isLocked() override;
     bool getLockRegion(std::uint32_t region) override;
+    std::vector<bool> lockedRegions() override;
     void setLockRegion(std::uint32_t region, bool enable) override;
     std::uint32_t getAddressByRegion(std::uint32_t region);
 

@@ -1,7 +1,6 @@
 #include "firmwareuploader/Samba.h"
 
 #include "firmwareuploader/Xmodem.h"
-#include "platform/tty.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -57,7 +56,7 @@ Samba::Samba() = default;
 Samba::~Samba() = default;
 
 void Samba::trace(const char* pattern, ...) const {
-    if (!debug)
+    if (!debug || !printing)
         return;
     va_list args;
     va_start(args, pattern);
@@ -66,8 +65,17 @@ void Samba::trace(const char* pattern, ...) const {
     std::fflush(stdout);
 }
 
+void Samba::print(const char* text) const {
+    if (!printing)
+        return;
+    std::fputs(text, stdout);
+    std::fflush(stdout);
+}
+
 bool Samba::connect(SerialPort::Ptr newPort, int baud) {
     port = std::move(newPort);
+    identifiedChip = 0;
+    versionText.clear();
     if (!port)
         return false;
 
@@ -97,10 +105,12 @@ void Samba::disconnect() {
 }
 
 bool Samba::init() {
+    // Whatever is queued from before is stale. A freshly opened port holds it already,
+    // so it is taken without waiting for more.
     std::uint8_t stale[1024];
-    port->timeout(shortTimeoutMs);
-    platform::sleepMilliseconds(500);
+    port->timeout(0);
     port->read(stale, sizeof stale);
+    port->timeout(shortTimeoutMs);
 
     if (!usb) {
         trace("Send auto-baud\n");
@@ -124,6 +134,8 @@ bool Samba::init() {
     }
 
     const std::string text = version();
+    identifiedChip = cid;
+    versionText = text;
     const auto tag = text.find("[Arduino:");
     if (tag != std::string::npos) {
         for (std::size_t i = tag + 9; i < text.size() && text[i] != ']'; ++i) {
@@ -265,14 +277,27 @@ std::string Samba::version() {
         throw SambaError();
     port->write(reinterpret_cast<const std::uint8_t*>("V#"), 2);
     port->timeout(shortTimeoutMs);
-    std::uint8_t reply[256] = {};
-    const int count = port->read(reply, 255);
-    port->timeout(standingTimeoutMs);
-    if (count <= 0)
-        throw SambaError();
+    // The reply is the text and a line end ("\n\r"); the read stops there instead of
+    // waiting for the line to go quiet. A reply ended otherwise is read until the
+    // time-out, as far as 255 bytes.
     std::string text;
-    for (int i = 0; i < count && reply[i] >= 0x20 && reply[i] <= 0x7E; ++i)
-        text += static_cast<char>(reply[i]);
+    int count = 0;
+    int lineEndBytes = 0;
+    bool textEnded = false;
+    std::uint8_t byte = 0;
+    while (count < 255 && lineEndBytes < 2 && port->read(&byte, 1) == 1) {
+        ++count;
+        if (!textEnded && byte >= 0x20 && byte <= 0x7E) {
+            text += static_cast<char>(byte);
+            continue;
+        }
+        textEnded = true;
+        if (byte == '\n' || byte == '\r')
+            ++lineEndBytes;
+    }
+    port->timeout(standingTimeoutMs);
+    if (count == 0)
+        throw SambaError();
     trace("%s()=%s\n", "version", text.c_str());
     return text;
 }
@@ -351,10 +376,12 @@ std::uint16_t Samba::checksumBuffer(std::uint32_t startAddr, std::uint32_t size)
     return static_cast<std::uint16_t>(value);
 }
 
-void Samba::reset() {
-    std::printf("CPU reset.\n");
-    std::fflush(stdout);
-    const std::uint32_t cid = identifyChip();
+bool Samba::reset() {
+    print("CPU reset.\n");
+    // The identifier read at connect: the chip has not changed since. There is no wait
+    // after the write: it is handed over whole before this returns, and the chip needs
+    // nothing more from this side to restart.
+    const std::uint32_t cid = identifiedChip != 0 ? identifiedChip : identifyChip();
     switch (cid) {
     case 0x10010000:
     case 0x10010005:
@@ -363,15 +390,13 @@ void Samba::reset() {
         // System reset request through the core's application interrupt and reset
         // control register.
         writeWord(0xE000ED0C, 0x05FA0004);
-        break;
+        return true;
     case 0x285E0A60:
         // Reset controller: key, processor, peripheral and external reset.
         writeWord(0x400E1A00, 0xA500000D);
-        break;
+        return true;
     default:
-        std::printf("Reset not supported for this CPU.\n");
-        std::fflush(stdout);
-        return;
+        print("Reset not supported for this CPU.\n");
+        return false;
     }
-    platform::sleepMilliseconds(100);
 }

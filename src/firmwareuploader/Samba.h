@@ -33,6 +33,10 @@ public:
 
     std::string version();
     std::uint32_t chipId();
+    // What connect learnt: the chip's identifier and the monitor's version text. The
+    // update uses these instead of asking the monitor again.
+    std::uint32_t connectedChipId() const { return identifiedChip; }
+    const std::string& connectedVersion() const { return versionText; }
 
     // Extensions; false (chipErase, writeBuffer) without an exchange when the monitor
     // did not announce them. checksumBuffer throws instead.
@@ -44,9 +48,12 @@ public:
     bool canWriteBuffer() const { return writeBufferAnnounced; }
     bool canChecksumBuffer() const { return checksumBufferAnnounced; }
 
-    void reset();
+    // False when the chip is not one whose reset register is known (nothing written).
+    bool reset();
 
     void setDebug(bool enable) { debug = enable; }
+    // Off: nothing at all is printed, not even the reset's lines.
+    void setPrinting(bool enable) { printing = enable; }
     bool isUsb() const { return usb; }
     // The held port, or null.
     SerialPort* serialPort() const { return port.get(); }
@@ -64,6 +71,7 @@ private:
     void sendCommand(const std::string& command);
     void flushIfUsb();
     void trace(const char* format, ...) const;
+    void print(const char* text) const;
 
     void readBinary(std::uint8_t* buffer, int size);
     void writeBinary(const std::uint8_t* buffer, int size);
@@ -74,6 +82,9 @@ private:
     bool writeBufferAnnounced = false;
     bool checksumBufferAnnounced = false;
     bool debug = false;
+    bool printing = true;
     bool usb = false;
+    std::uint32_t identifiedChip = 0;
+    std::string versionText;
     SerialPort::Ptr port;
 };

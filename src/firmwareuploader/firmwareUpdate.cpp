@@ -11,6 +11,7 @@
 #include "platform/dialogs.h"
 #include "platform/tty.h"
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
@@ -31,6 +32,10 @@ constexpr const char* serialTestCaption = "Warning: Serial test failed";
 constexpr const char* noConnectionMessage =
     "Failed to make serial connection. Check that the joystick\n"
     "is plugged in and that it can connect over serial.";
+
+// Whether a settings link or the boot monitor was known when the update began; a
+// monitor that cannot be found is then worth more attempts.
+bool linkKnown = false;
 
 void tell(const options& opts, phase p, double fraction) {
     if (opts.report)
@@ -55,49 +60,50 @@ imageState checkImage(const std::string& path) {
     return atEnd ? imageState::empty : imageState::readable;
 }
 
-// Checks the serial link before it is given up; false when the user cancels.
-bool serialTestAccepted() {
-    if (!serial.isConnected())
-        return true;
-    if (serial.sendRequestFirmwareVersion() == serialConnection::noReply &&
-        platform::dialogs::messageBox(serialTestWarning, serialTestCaption,
-                                      platform::dialogs::buttons::okCancelWarning) ==
-            platform::dialogs::button::cancel)
-        return false;
-    serial.disconnect();
-    return true;
+std::uintmax_t imageSize(const std::string& path) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    return error ? 0 : size;
+}
+
+std::string kibibytes(std::uintmax_t bytes, bool roundUp) {
+    return std::to_string(roundUp ? (bytes + 1023) / 1024 : bytes / 1024) + " KiB";
 }
 
 // The 1200-baud touch on the joystick's own port, when it has one: it may already
-// sit in its boot monitor.
-void restartIntoBootMonitor(const options& opts) {
+// sit in its boot monitor. True when it was touched.
+bool restartIntoBootMonitor(const options& opts) {
     tell(opts, phase::restart, 0.0);
+    bool touched = false;
     if (serial.getComPortPath(false, false)) {
         serial.bootloaderReset();
-        platform::sleepMilliseconds(restartWaitMilliseconds);
+        touched = true;
     }
     tell(opts, phase::restart, 1.0);
+    return touched;
 }
 
-bool findBootMonitor(const options& opts) {
-    for (int search = 0; search < monitorSearches; ++search) {
-        tell(opts, phase::search, static_cast<double>(search) / monitorSearches);
+// Looks for the monitor's port until it is there or the joystick has had its time.
+bool findBootMonitor(const options& opts, bool touched) {
+    using clock = std::chrono::steady_clock;
+    const int limit =
+        (touched ? restartWaitMilliseconds : 0) + monitorSearches * monitorSearchWaitMilliseconds;
+    const auto start = clock::now();
+    const auto deadline = start + std::chrono::milliseconds(limit);
+    tell(opts, phase::search, 0.0);
+    for (;;) {
         if (serial.getComPortPath(false, true)) {
             tell(opts, phase::search, 1.0);
             return true;
         }
-        platform::sleepMilliseconds(monitorSearchWaitMilliseconds);
+        const auto now = clock::now();
+        if (now >= deadline)
+            return false;
+        const auto elapsed = std::chrono::duration<double, std::milli>(now - start).count();
+        if (elapsed > 0)
+            tell(opts, phase::search, elapsed / limit);
+        platform::sleepMilliseconds(monitorPollMilliseconds);
     }
-    return false;
-}
-
-// An image larger than the flash is refused before the erase, so that the firmware
-// in the joystick survives a file that could never fit.
-void refuseOversizedImage(Flash& flash, const std::string& path) {
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (!error && size > std::uintmax_t(flash.numPages()) * flash.pageSize())
-        throw FileSizeError();
 }
 
 phase phaseOf(Flasher::Phase p) {
@@ -107,11 +113,27 @@ phase phaseOf(Flasher::Phase p) {
     case Flasher::Phase::write:
         return phase::write;
     case Flasher::Phase::verify:
-        return phase::verify;
     case Flasher::Phase::read:
         break;
     }
     return phase::verify;
+}
+
+// A failure that another attempt cannot change; `what` is told with the state the
+// joystick is left in.
+struct refusal {
+    std::string what;
+};
+
+// Nothing was written: the chip is reset, so that the joystick returns to the firmware
+// it has. Says so, for the end of the message.
+std::string resetUnwritten(Samba& samba) {
+    try {
+        if (samba.reset())
+            return "Nothing was written.";
+    } catch (const std::exception&) {
+    }
+    return "Nothing was written; the joystick stays in its boot monitor.";
 }
 
 // One attempt on the monitor's port. The objects are destroyed in reverse order on
@@ -120,41 +142,66 @@ phase phaseOf(Flasher::Phase p) {
 int flashOnPort(const std::string& portName, const options& opts) {
     const std::string image = filewareUploadFilename;
     Samba samba;
-    samba.setDebug(true);
+    samba.setDebug(opts.printout);
+    samba.setPrinting(opts.printout);
     PosixPortFactory portFactory;
     FlashFactory flashFactory;
     Flash::Ptr flash;
+    bool erasing = false;
 
-    tell(opts, phase::connect, 0.0);
-    if (!samba.connect(portFactory.create(portName, opts.usb), fallbackBaud)) {
-        firmwareUploadErrorMessage = "No device found on " + portName + "\n";
-        return attemptFailed;
-    }
-    const std::uint32_t chipId = samba.chipId();
-    flash = flashFactory.create(samba, chipId);
-    if (!flash) {
-        firmwareUploadErrorMessage = FlashFactory::unsupportedMessage(chipId);
-        return attemptFailed;
-    }
-    tell(opts, phase::connect, 1.0);
+    try {
+        tell(opts, phase::connect, 0.0);
+        if (!samba.connect(portFactory.create(portName, opts.usb), fallbackBaud)) {
+            firmwareUploadErrorMessage = "No device found on " + portName + "\n";
+            return attemptFailed;
+        }
+        const std::uint32_t chipId = samba.connectedChipId();
+        try {
+            flash = flashFactory.create(samba, chipId);
+        } catch (const FlashGeometryError& e) {
+            throw refusal{std::string(e.what()) + "\n"};
+        }
+        if (!flash)
+            throw refusal{FlashFactory::unsupportedMessage(chipId)};
+        tell(opts, phase::connect, 1.0);
 
-    Flasher flasher(
-        flash, [&opts](Flasher::Phase p, double fraction) { tell(opts, phaseOf(p), fraction); });
-    flasher.info(samba);
-    refuseOversizedImage(*flash, image);
-    flasher.erase();
-    flasher.write(image);
-    tell(opts, phase::verify, 0.0);
-    if (!flasher.verify(image)) {
-        // Not reset: the chip stays in its monitor for the next attempt.
-        firmwareUploadErrorMessage = "Flash verification failed";
-        return attemptFailed;
+        Flasher flasher(flash, [&opts](Flasher::Phase p, double fraction) {
+            tell(opts, phaseOf(p), fraction);
+        });
+        flasher.setPrinting(opts.printout);
+        flasher.info(samba);
+        // Refused before the erase, so that the firmware in the joystick survives a
+        // file that could never fit.
+        const std::uintmax_t size = imageSize(image);
+        const std::uintmax_t capacity = std::uintmax_t(flash->numPages()) * flash->pageSize();
+        if (size > capacity)
+            throw refusal{"The firmware file is " + kibibytes(size, true) +
+                          "; this joystick's flash holds " + kibibytes(capacity, false) + ". "};
+
+        erasing = true;
+        flasher.erase();
+        flasher.write(image);
+        tell(opts, phase::verify, 0.0);
+        if (!flasher.verify(image)) {
+            // Not reset: the chip stays in its monitor for the next attempt.
+            firmwareUploadErrorMessage = "Flash verification failed";
+            return attemptFailed;
+        }
+        tell(opts, phase::verify, 1.0);
+        tell(opts, phase::reset, 0.0);
+        samba.reset();
+        tell(opts, phase::reset, 1.0);
+        return uploaded;
+    } catch (const refusal& r) {
+        firmwareUploadErrorMessage = r.what + resetUnwritten(samba);
+    } catch (const FileError& e) {
+        // The image went unreadable on the way: no attempt can do better.
+        firmwareUploadErrorMessage = std::string(e.what()) + "\n" +
+                                     (erasing ? "The flash was erased; the joystick stays in "
+                                                "its boot monitor."
+                                              : resetUnwritten(samba));
     }
-    tell(opts, phase::verify, 1.0);
-    tell(opts, phase::reset, 0.0);
-    samba.reset();
-    tell(opts, phase::reset, 1.0);
-    return uploaded;
+    return refused;
 }
 
 // The one place where the uploader's exceptions end; their text is what the user is
@@ -170,9 +217,8 @@ int attemptOnPort(const std::string& portName, const options& opts) {
     return attemptFailed;
 }
 
-} // namespace
-
-int runFirmwareUploadSequence(const options& opts) {
+// The image as prepare checks it; notStarted with the reason when it cannot be used.
+int imageUsable() {
     switch (checkImage(filewareUploadFilename)) {
     case imageState::missing:
         firmwareUploadErrorMessage = "File not file: " + filewareUploadFilename;
@@ -184,36 +230,97 @@ int runFirmwareUploadSequence(const options& opts) {
     case imageState::readable:
         break;
     }
+    const std::uintmax_t size = imageSize(filewareUploadFilename);
+    const std::uintmax_t largest = FlashFactory::largestFlash();
+    if (size > largest) {
+        // No chip could take it: the joystick is not even restarted.
+        firmwareUploadErrorMessage = "The firmware file is " + kibibytes(size, true) +
+                                     "; no supported joystick's flash holds more than " +
+                                     kibibytes(largest, false) + ". Nothing was written.";
+        return notStarted;
+    }
+    return ready;
+}
 
-    if (!serialTestAccepted())
-        return cancelled;
-
+// One attempt after prepare.
+int attempt(const options& opts) {
+    if (checkImage(filewareUploadFilename) != imageState::readable) {
+        firmwareUploadErrorMessage = "File not file: " + filewareUploadFilename;
+        return refused;
+    }
     std::string portName = opts.monitorPort;
     if (portName.empty()) {
-        restartIntoBootMonitor(opts);
-        if (!findBootMonitor(opts)) {
+        const bool touched = restartIntoBootMonitor(opts);
+        if (!findBootMonitor(opts, touched)) {
             firmwareUploadErrorMessage = noConnectionMessage;
-            return sendReceive::activeState == 1 ||
-                           sendReceive::currentConnection == sendReceive::connectionBootMonitor
-                       ? attemptFailed
-                       : notStarted;
+            return linkKnown ? attemptFailed : notStarted;
         }
         portName = serial.portName;
     }
     return attemptOnPort(portName, opts);
 }
 
-int uploadFirmware(const options& opts) {
-    int failures = 0;
-    while (true) {
-        const int result = runFirmwareUploadSequence(opts);
-        if (result == uploaded || result == cancelled)
+} // namespace
+
+int checkImageFile() {
+    return imageUsable();
+}
+
+bool serialLinkAnswers() {
+    return !serial.isConnected() ||
+           serial.sendRequestFirmwareVersion() != serialConnection::noReply;
+}
+
+bool proceedDespiteSerialTest() {
+    return platform::dialogs::messageBox(serialTestWarning, serialTestCaption,
+                                         platform::dialogs::buttons::okCancelWarning) !=
+           platform::dialogs::button::cancel;
+}
+
+void beginAttempts() {
+    serial.disconnect();
+    linkKnown = sendReceive::activeState == 1 ||
+                sendReceive::currentConnection == sendReceive::connectionBootMonitor;
+}
+
+int prepare(const options&) {
+    if (const int image = checkImageFile(); image != ready)
+        return image;
+    if (!serialLinkAnswers() && !proceedDespiteSerialTest())
+        return cancelled;
+    beginAttempts();
+    return ready;
+}
+
+int runAttempts(const options& opts) {
+    for (int failures = 0;;) {
+        if (opts.attemptStarted)
+            opts.attemptStarted(failures + 1);
+        const int result = attempt(opts);
+        if (result == uploaded || result == refused)
             return result;
-        if ((result == notStarted && failures == 0) || ++failures >= maxAttempts) {
-            platform::dialogs::messageBox(firmwareUploadErrorMessage, "Upload failed");
+        if ((result == notStarted && failures == 0) || ++failures >= maxAttempts)
             return result;
-        }
     }
+}
+
+void tellOutcome(int result) {
+    if (result != uploaded && result != cancelled)
+        platform::dialogs::messageBox(firmwareUploadErrorMessage, "Upload failed");
+}
+
+int runFirmwareUploadSequence(const options& opts) {
+    if (const int result = prepare(opts); result != ready)
+        return result;
+    return attempt(opts);
+}
+
+int uploadFirmware(const options& opts) {
+    int result = prepare(opts);
+    if (result == ready)
+        result = runAttempts(opts);
+    tellOutcome(result);
+    return result;
 }
 
 std::string shortenedFilename(const std::string& path) {

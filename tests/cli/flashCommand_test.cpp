@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 // marlovan-cli flash, run as a program: against its built-in simulated joystick, and
@@ -31,16 +33,46 @@ bool endsWith(const std::string& text, const std::string& tail) {
            text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
+// Piped, as here: one line per phase when it ends; the trace only with --verbose.
 TEST(flashCommand, simulatedJoystickIsRestartedFlashedAndReset) {
     testSupport::tempDir dir;
     const std::string file = dir.file("image.bin");
     testSupport::writeBytes(file, image(200 * 1024));
 
-    const auto r = run({"--simulate", "flash", file});
+    auto r = run({"--simulate", "flash", file});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "Restarting the joystick   100%\n"
+                     "Finding its boot monitor  100%\n"
+                     "Connecting                100%\n"
+                     "Erasing                   100%\n"
+                     "Writing                   100%\n"
+                     "Verifying                 100%\n"
+                     "Resetting                 100%\n"
+                     "Uploaded image.bin\n");
+    EXPECT_EQ(r.err, "");
+
+    r = run({"--simulate", "flash", file, "--verbose"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_TRUE(endsWith(r.out, "\nUploaded image.bin\n")) << r.out.substr(r.out.size() - 200);
     EXPECT_NE(r.out.find("Device       : ATSAMD21G18A"), std::string::npos);
+    EXPECT_NE(r.out.find("readWord(addr=0x41002018)"), std::string::npos);
     EXPECT_NE(r.out.find("CPU reset."), std::string::npos);
+    EXPECT_EQ(r.out.find("Writing "), std::string::npos);
+    EXPECT_EQ(r.err, "");
+}
+
+// The simulated monitor answers a host that takes its port for a plain line in that
+// line's form: auto-baud and XMODEM blocks.
+TEST(flashCommand, simulatedJoystickIsFlashedOverAPlainLine) {
+    testSupport::tempDir dir;
+    const std::string file = dir.file("image.bin");
+    testSupport::writeBytes(file, image(5000));
+
+    const auto r = run({"--simulate", "flash", file, "--plain-serial", "--verbose"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("Send auto-baud"), std::string::npos);
+    EXPECT_NE(r.out.find("Connected at 115200 baud"), std::string::npos);
+    EXPECT_TRUE(endsWith(r.out, "\nUploaded image.bin\n"));
     EXPECT_EQ(r.err, "");
 }
 
@@ -67,6 +99,10 @@ TEST(flashCommand, aGivenMonitorPortIsFlashedOverUsbOrAPlainLine) {
         EXPECT_TRUE(endsWith(r.out, "\nUploaded fw.bin\n"));
         for (std::uint32_t i = 0; i < bytes.size(); ++i)
             ASSERT_EQ(target.peekByte(imageBase + i), bytes[i]) << "offset " << i;
+        // The reset command was written; the monitor's thread carries it out.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (target.resetRequests() == 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
         EXPECT_EQ(target.resetRequests(), 1);
     }
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include <numeric>
 #include <string>
 #include <vector>
@@ -173,6 +176,7 @@ TEST(SambaCommands, wrongOrMissingExtensionRepliesThrow) {
     }
 }
 
+// The chip identified at connect decides; it is not read again.
 TEST(SambaCommands, resetWritesTheResetRegisterOfTheListedChips) {
     struct resetCase {
         std::uint32_t cid;
@@ -190,18 +194,19 @@ TEST(SambaCommands, resetWritesTheResetRegisterOfTheListedChips) {
     sim::TargetMemory target;
     rig::cortexM3(target, 0x285E0A60);
     sim::BootMonitor monitor(target);
-    Samba samba;
     PosixPortFactory factory;
-    ASSERT_TRUE(samba.connect(factory.create(monitor.portName())));
     int resets = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << c.cid);
         target.pokeWord(0x400E0740, c.cid);
+        Samba samba;
+        ASSERT_TRUE(samba.connect(factory.create(monitor.portName())));
+        ASSERT_EQ(samba.connectedChipId(), c.cid);
         monitor.clearLog();
         CaptureStdout(); // printed whether tracing or not
-        samba.reset();
+        EXPECT_EQ(samba.reset(), !c.command.empty());
         const std::string printed = GetCapturedStdout();
-        strings expected{"w00000000,4#", "wE000ED00,4#", "w400E0740,4#"};
+        strings expected;
         if (c.command.empty()) {
             EXPECT_EQ(printed, "CPU reset.\nReset not supported for this CPU.\n");
         } else {
@@ -211,6 +216,10 @@ TEST(SambaCommands, resetWritesTheResetRegisterOfTheListedChips) {
         }
         ASSERT_TRUE(monitor.waitForCommands(expected.size()));
         EXPECT_EQ(monitor.commands(), expected);
+        // The command is logged as it arrives and carried out just after.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (target.resetRequests() != resets && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         EXPECT_EQ(target.resetRequests(), resets);
     }
 }

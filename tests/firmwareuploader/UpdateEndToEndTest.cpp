@@ -62,7 +62,7 @@ TEST_P(updateEndToEnd, flashesTheImageAndTheJoystickComesBack) {
     const std::uint32_t lastPageEnd = imageBase + (image.size() + 63) / 64 * 64;
     for (std::uint32_t addr = lastPageEnd; addr < flashEnd; ++addr)
         ASSERT_EQ(chip->memory.peekByte(addr), 0xFF) << "address " << addr;
-    EXPECT_EQ(chip->memory.resetRequests(), 1);
+    EXPECT_TRUE(updaterig::eventually([&] { return chip->memory.resetRequests() == 1; }));
 
     // The touch wrote nothing: the joystick received only the serial test's request.
     std::vector<std::uint8_t> received;

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -86,6 +87,17 @@ struct standaloneMonitor {
 inline bool portIsFree(const std::string& path) {
     platform::tty probe;
     return probe.open(path);
+}
+
+// Polls `condition` for up to five seconds.
+inline bool eventually(const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        platform::sleepMilliseconds(2);
+    }
+    return true;
 }
 
 // Every progress report of a run.

@@ -39,6 +39,9 @@ int attempts(updaterig::progressLog& log) {
 TEST_F(sequenceTest, imagesThatCannotBeFlashedEndAtOnceBeforeTheJoystickIsTouched) {
     const std::string empty = files.write("empty.bin", {});
     std::filesystem::create_directory(files.file("folder.bin"));
+    // One byte more than the largest flash of the chip table.
+    const std::string huge = files.write(
+        "huge.bin", std::vector<std::uint8_t>(std::size_t(FlashFactory::largestFlash()) + 1, 0x5A));
     struct imageCase {
         std::string path;
         std::string message;
@@ -48,6 +51,8 @@ TEST_F(sequenceTest, imagesThatCannotBeFlashedEndAtOnceBeforeTheJoystickIsTouche
         {"", "File not file: "},
         {files.file("folder.bin"), "File not file: " + files.file("folder.bin")},
         {empty, "Firmware file is empty: " + empty},
+        {huge, "The firmware file is 1025 KiB; no supported joystick's flash holds more than "
+               "1024 KiB. Nothing was written."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
@@ -104,8 +109,9 @@ TEST_F(sequenceTest, withoutJoystickOrMonitorTheFirstAttemptTellsAtOnceUnlessALi
 }
 
 // A monitor that passes the client's chip check with an identifier the chip table
-// lacks: five attempts, then the identifier in signed decimal.
-TEST_F(sequenceTest, anUnknownChipIdentifierIsToldInSignedDecimalAfterFiveAttempts) {
+// lacks: no attempt can change that, so there is one, and the identifier is told in
+// signed decimal with the joystick's state. These chips have no known reset.
+TEST_F(sequenceTest, anUnknownChipIdentifierIsToldInSignedDecimalAfterOneAttempt) {
     standaloneMonitor target(eefcWithId(0xA8000961)); // bit 31 set: negative
     sendReceive::currentConnection = sendReceive::connectionBootMonitor;
     chooseImage("fw.bin", imagefiles::pattern(1000, 1));
@@ -113,20 +119,44 @@ TEST_F(sequenceTest, anUnknownChipIdentifierIsToldInSignedDecimalAfterFiveAttemp
     firmwareUpdate::options opts;
     opts.report = progress.callback();
 
-    EXPECT_EQ(upload(opts), firmwareUpdate::attemptFailed);
-    EXPECT_EQ(attempts(progress), 5);
+    EXPECT_EQ(upload(opts), firmwareUpdate::refused);
+    EXPECT_EQ(attempts(progress), 1);
     EXPECT_EQ(progress.count(phase::erase, 0.0), 0);
     ASSERT_EQ(boxes.boxes().size(), 1u);
-    EXPECT_EQ(boxes.boxes()[0].text, "Flash for chip ID -1476392607 is not supported\n");
+    EXPECT_EQ(boxes.boxes()[0].text, "Flash for chip ID -1476392607 is not supported\n"
+                                     "Nothing was written; the joystick stays in its boot "
+                                     "monitor.");
     EXPECT_EQ(boxes.boxes()[0].caption, "Upload failed");
     EXPECT_TRUE(updaterig::portIsFree(target.monitor->portPath()));
 
     target.monitor.reset();
     standaloneMonitor next(eefcWithId(0x28000960 + 1)); // the first ATSAM3U4 id plus one
-    EXPECT_EQ(attempt(), firmwareUpdate::attemptFailed);
+    EXPECT_EQ(attempt(), firmwareUpdate::refused);
     EXPECT_EQ(firmwareUpdate::firmwareUploadErrorMessage,
-              "Flash for chip ID 671091041 is not supported\n");
+              "Flash for chip ID 671091041 is not supported\n"
+              "Nothing was written; the joystick stays in its boot monitor.");
     EXPECT_TRUE(updaterig::portIsFree(next.monitor->portPath()));
+}
+
+// An image larger than this chip's flash: refused before the erase, after one attempt,
+// and the chip reset so the joystick returns to the firmware it has.
+TEST_F(sequenceTest, anImageLargerThanTheFlashIsRefusedOnceAndTheChipReset) {
+    standaloneMonitor target(installNvm);
+    sendReceive::currentConnection = sendReceive::connectionBootMonitor;
+    target.chip.memory.pokeWord(0x2100, 0x12345678);
+    chooseImage("fw.bin", imagefiles::pattern(usableFlash + 1, 5));
+    updaterig::progressLog progress;
+    firmwareUpdate::options opts;
+    opts.report = progress.callback();
+
+    EXPECT_EQ(upload(opts), firmwareUpdate::refused);
+    EXPECT_EQ(attempts(progress), 1);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, "The firmware file is 249 KiB; this joystick's flash holds "
+                                     "248 KiB. Nothing was written.");
+    EXPECT_EQ(target.chip.memory.peekWord(0x2100), 0x12345678u);
+    EXPECT_TRUE(updaterig::eventually([&] { return target.chip.memory.resetRequests() == 1; }));
+    EXPECT_TRUE(updaterig::portIsFree(target.monitor->portPath()));
 }
 
 struct failureCase {
@@ -154,8 +184,6 @@ TEST_F(sequenceTest, attemptsFailingAtTheMonitorCloseItsPortAndLeaveTheChipInIt)
          true},
         {"driverThrows", eefcWithId(0x285E0A60), locked, false, 5000, "Flash page is locked",
          0x80100, false},
-        {"imageLargerThanTheFlash", installNvm, none, true, usableFlash + 1,
-         "file operation exceeds flash size", 0x2100, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -244,7 +272,8 @@ TEST_F(sequenceTest, aGivenMonitorPortIsFlashedWithoutRestartOrSearch) {
             << firmwareUpdate::firmwareUploadErrorMessage;
         EXPECT_EQ(progress.count(phase::restart, 0.0), 0);
         EXPECT_EQ(attempts(progress), 0);
-        EXPECT_EQ(target.chip.memory.resetRequests(), 1);
+        // The reset command is on the line; the monitor's thread takes it when it may.
+        EXPECT_TRUE(updaterig::eventually([&] { return target.chip.memory.resetRequests() == 1; }));
         for (std::uint32_t i = 0; i < image.size(); ++i)
             ASSERT_EQ(target.chip.memory.peekByte(imageBase + i), image[i]) << "offset " << i;
         EXPECT_TRUE(updaterig::portIsFree(target.monitor->portPath()));
