@@ -48,4 +48,11 @@ void registerDiagnosticDialogs() {
                                [](QWidget* owner) -> std::unique_ptr<QDialog> {
                                    return std::make_unique<firmwareDialog>(owner);
                                });
+    // Part-way through an update: the progress bar and the phase under the status.
+    dialogRegistry::addPreview(dialogRegistry::firmwareDialog, "firmware-updating",
+                               [](QWidget* owner) -> std::unique_ptr<QDialog> {
+                                   auto dialog = std::make_unique<firmwareDialog>(owner);
+                                   dialog->showUpdateInProgress("stick.bin", 45);
+                                   return dialog;
+                               });
 }

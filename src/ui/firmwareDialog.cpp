@@ -1,14 +1,19 @@
 #include "ui/firmwareDialog.h"
 
 #include "device/hidConnection.h"
+#include "device/linkOwnership.h"
+#include "device/sendReceive.h"
 #include "device/serialConnection.h"
 #include "firmwareuploader/firmwareUpdate.h"
 #include "platform/dialogs.h"
 #include "ui/controls.h"
 #include "ui/defaultFont.h"
 #include "ui/dialogUnits.h"
+#include "ui/firmwareUpdateWorker.h"
+#include "ui/mainWindow.h"
 
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <cstdint>
 #include <fstream>
@@ -30,14 +35,23 @@ firmwareDialog::firmwareDialog(QWidget* owner) : QDialog(owner) {
     };
     // Wide enough for "Firmware: 255.255.255" in fonts wider than the template's.
     firmwareText = addText(firmwareTextId, dialogUnits::rect(12, 5, 90, 10));
-    QPushButton* check =
+    checkButton =
         addButton("Check Firmware Version", checkVersionId, dialogUnits::rect(10, 13, 85, 14));
     firmwareFilenameText = addText(filenameTextId, dialogUnits::rect(106, 5, 155, 10));
-    QPushButton* open =
-        addButton("Open Firmware File", openFileId, dialogUnits::rect(104, 13, 85, 14));
+    openButton = addButton("Open Firmware File", openFileId, dialogUnits::rect(104, 13, 85, 14));
     uploadButton = addButton("Update Firmware", uploadId, dialogUnits::rect(35, 33, 110, 14));
     firmwareStatusText = addText(statusTextId, dialogUnits::rect(37, 47, 155, 10));
-    QPushButton* close = addButton("Close", closeId, dialogUnits::rect(10, 65, 65, 14));
+    closeButton = addButton("Close", closeId, dialogUnits::rect(10, 65, 65, 14));
+    // The update's progress: its phase under the status, the bar beside Close.
+    phaseLabel = new QLabel(this);
+    phaseLabel->setObjectName(QStringLiteral("updatePhase"));
+    phaseLabel->setGeometry(dialogUnits::rect(37, 56, 155, 9));
+    progress = new QProgressBar(this);
+    progress->setObjectName(QStringLiteral("updateProgress"));
+    progress->setGeometry(dialogUnits::rect(82, 67, 108, 10));
+    progress->setRange(0, 100);
+    progress->setValue(0);
+    progress->hide();
 
     firmwareUpdate::filewareUploadFilename.clear();
     uploadButton->setEnabled(false);
@@ -47,15 +61,42 @@ firmwareDialog::firmwareDialog(QWidget* owner) : QDialog(owner) {
             break;
         applyDefaultFont(control);
     }
+    applyDefaultFont(phaseLabel);
+    applyDefaultFont(progress);
 
-    connect(check, &QPushButton::clicked, this, &firmwareDialog::checkFirmwareVersion);
-    connect(open, &QPushButton::clicked, this, &firmwareDialog::openFirmwareFile);
+    worker = std::make_unique<firmwareUpdateWorker>();
+    // Queued: the worker's thread never touches a widget.
+    connect(worker.get(), &firmwareUpdateWorker::serialTestFailed, this,
+            &firmwareDialog::askSerialTest, Qt::QueuedConnection);
+    connect(worker.get(), &firmwareUpdateWorker::progressed, this, &firmwareDialog::showProgress,
+            Qt::QueuedConnection);
+    connect(worker.get(), &firmwareUpdateWorker::finished, this, &firmwareDialog::updateFinished,
+            Qt::QueuedConnection);
+
+    connect(checkButton, &QPushButton::clicked, this, &firmwareDialog::checkFirmwareVersion);
+    connect(openButton, &QPushButton::clicked, this, &firmwareDialog::openFirmwareFile);
     connect(uploadButton, &QPushButton::clicked, this, &firmwareDialog::updateFirmware);
-    connect(close, &QPushButton::clicked, this, [this] { done(1); });
+    connect(closeButton, &QPushButton::clicked, this, [this] {
+        if (!updateRunning())
+            done(1);
+    });
 }
 
+firmwareDialog::~firmwareDialog() {
+    if (updateRunning()) {
+        worker.reset(); // waits for the update
+        linkOwnership::setFirmwareUpdate(false);
+    }
+}
+
+// The close box and Escape do nothing while an update runs.
 void firmwareDialog::reject() {
-    done(2);
+    if (!updateRunning())
+        done(2);
+}
+
+bool firmwareDialog::updateRunning() const {
+    return worker && worker->isRunning();
 }
 
 std::string firmwareDialog::versionText(std::uint32_t version) {
@@ -102,15 +143,86 @@ void firmwareDialog::openFirmwareFile() {
     firmwareUpdate::filewareUploadFilename = *path;
 }
 
+void firmwareDialog::setUpdating(bool updating) {
+    uploadButton->setEnabled(!updating);
+    checkButton->setEnabled(!updating);
+    openButton->setEnabled(!updating);
+    closeButton->setEnabled(!updating);
+}
+
 void firmwareDialog::updateFirmware() {
+    if (updateRunning())
+        return;
     uploadButton->setEnabled(false);
     firmwareStatusText->setText(QStringLiteral("Uploading: Don't unplug joystick!"));
-    // The update blocks the event loop: show the status before it starts.
-    uploadButton->repaint();
-    firmwareStatusText->repaint();
-    if (firmwareUpdate::uploadFirmware() == firmwareUpdate::uploaded)
-        firmwareStatusText->setText(QString::fromStdString("Uploaded " + shortenedFilename));
-    else
+    if (const int image = firmwareUpdate::checkImageFile(); image != firmwareUpdate::ready) {
+        firmwareUpdate::tellOutcome(image);
         firmwareStatusText->clear();
-    uploadButton->setEnabled(true);
+        uploadButton->setEnabled(true);
+        return;
+    }
+    setUpdating(true);
+    progress->setValue(0);
+    progress->show();
+    phaseLabel->clear();
+    probed = std::make_unique<recordedWindow>();
+    // From here until updateFinished the worker owns the ports: the serial test, the
+    // attempts and, at the end, the probe that tells the title where the joystick is.
+    linkOwnership::setFirmwareUpdate(true);
+    worker->start(firmwareUpdate::options{},
+                  [window = probed.get()] { sendReceive::tryConnectionState(*window); });
+}
+
+void firmwareDialog::askSerialTest() {
+    worker->answerSerialTest(firmwareUpdate::proceedDespiteSerialTest());
+}
+
+std::string firmwareDialog::phaseText(int phase, int attempt) {
+    static const char* const names[] = {
+        "Restarting the joystick",
+        "Finding its boot monitor",
+        "Connecting to the boot monitor",
+        "Erasing",
+        "Writing",
+        "Verifying",
+        "Resetting the joystick",
+    };
+    std::string text = phase >= 0 && phase < 7 ? names[phase] : "";
+    if (attempt > 1)
+        text += " (attempt " + std::to_string(attempt) + " of " +
+                std::to_string(firmwareUpdate::maxAttempts) + ")";
+    return text;
+}
+
+void firmwareDialog::showProgress(int phase, int percent, int attempt) {
+    phaseLabel->setText(QString::fromStdString(phaseText(phase, attempt)));
+    progress->setValue(percent);
+}
+
+void firmwareDialog::updateFinished(int result) {
+    worker->join();
+    linkOwnership::setFirmwareUpdate(false);
+    // The joystick restarted, or stays in its monitor: the title says which.
+    if (mainWnd && result != firmwareUpdate::cancelled)
+        probed->applyTo(*mainWnd);
+    phaseLabel->clear();
+    if (result == firmwareUpdate::uploaded) {
+        progress->setValue(100);
+        firmwareStatusText->setText(QString::fromStdString("Uploaded " + shortenedFilename));
+    } else {
+        progress->hide();
+    }
+    firmwareUpdate::tellOutcome(result);
+    if (result != firmwareUpdate::uploaded)
+        firmwareStatusText->clear();
+    setUpdating(false);
+}
+
+void firmwareDialog::showUpdateInProgress(const std::string& file, int percent) {
+    shortenedFilename = firmwareUpdate::shortenedFilename(file);
+    firmwareFilenameText->setText(QString::fromStdString(shortenedFilename));
+    firmwareStatusText->setText(QStringLiteral("Uploading: Don't unplug joystick!"));
+    setUpdating(true);
+    progress->show();
+    showProgress(static_cast<int>(firmwareUpdate::phase::write), percent, 1);
 }

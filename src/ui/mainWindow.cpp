@@ -1,6 +1,7 @@
 #include "ui/mainWindow.h"
 
 #include "device/hidConnection.h"
+#include "device/linkOwnership.h"
 #include "device/sendReceive.h"
 #include "files/configFile.h"
 #include "files/file.h"
@@ -27,6 +28,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QWindow>
+#include <utility>
 
 mainWindow* mainWnd = nullptr;
 
@@ -318,9 +320,31 @@ void mainWindow::deviceEvents() {
         added = added || e.action == platform::usbDevices::event::kind::added;
         removed = removed || e.action == platform::usbDevices::event::kind::removed;
     }
+    // A firmware update owns the ports: the notice waits for its end.
+    if (linkOwnership::firmwareUpdate()) {
+        deferredAdded = deferredAdded || added;
+        deferredRemoved = deferredRemoved || removed;
+        QTimer::singleShot(deferredEventMilliseconds, this, &mainWindow::deferredDeviceEvents);
+        return;
+    }
     // One plug or unplug raises several events (tty, hidraw); one probe answers them.
     if (added)
         deviceArrived();
     else if (removed)
+        deviceRemoved();
+}
+
+void mainWindow::deferredDeviceEvents() {
+    if (!deferredAdded && !deferredRemoved)
+        return;
+    if (linkOwnership::firmwareUpdate()) {
+        QTimer::singleShot(deferredEventMilliseconds, this, &mainWindow::deferredDeviceEvents);
+        return;
+    }
+    const bool added = std::exchange(deferredAdded, false);
+    deferredRemoved = false;
+    if (added)
+        deviceArrived();
+    else
         deviceRemoved();
 }

@@ -97,6 +97,8 @@ private:
     void openStartFile(bool configRead);
     void watchDevices();
     void deviceEvents();
+    // Device notices that came while a firmware update owned the ports.
+    void deferredDeviceEvents();
     void takeFocusAway();
     // The mode being edited follows the selected tab.
     void followSelectedTab();
@@ -126,6 +128,9 @@ private:
     bool screenWatched = false;
     // Runs once after input events, so the title's '*' follows every edit.
     QTimer* titleRefresh = nullptr;
+    bool deferredAdded = false;
+    bool deferredRemoved = false;
+    static constexpr int deferredEventMilliseconds = 50;
 };
 
 // The main window while it exists.

@@ -426,7 +426,9 @@ TEST_F(diagnosticDialogs, firmwareFileChoice) {
     EXPECT_EQ(firmwareUpdate::filewareUploadFilename, "");
 }
 
-TEST_F(diagnosticDialogs, firmwareUpdateAgainstTheSimulatedJoystick) {
+// The whole update runs on a worker (firmwareUpdate_test.cpp); a file that went away is
+// told before it starts.
+TEST_F(diagnosticDialogs, firmwareUpdateOfAFileThatWentAwayIsToldAtOnce) {
     startWith(true, false, true);
     ASSERT_TRUE(serial.isConnected());
     firmwareDialog d(window.get());
@@ -437,16 +439,6 @@ TEST_F(diagnosticDialogs, firmwareUpdateAgainstTheSimulatedJoystick) {
     script.choose(image);
     child<QPushButton>(d, firmwareDialog::openFileId)->click();
     ASSERT_TRUE(upload->isEnabled());
-
-    testing::internal::CaptureStdout(); // the monitor client's trace
-    upload->click();
-    testing::internal::GetCapturedStdout();
-    EXPECT_EQ(status->text(), "Uploaded stick.bin");
-    EXPECT_TRUE(upload->isEnabled());
-    EXPECT_TRUE(script.boxes().empty());
-    EXPECT_FALSE(serial.isConnected());
-    // The reset brought the joystick back into its firmware.
-    EXPECT_TRUE(joystick->serial()->waitForPhase(sim::SerialJoystick::phase::normal, waitMs));
 
     // The file went away after it was chosen: told at once, no attempt made. While the
     // box is up the update is still under way.

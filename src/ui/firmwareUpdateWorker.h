@@ -1,0 +1,79 @@
+#pragma once
+
+#include "device/exchangeWindow.h"
+#include "firmwareuploader/firmwareUpdate.h"
+
+#include <QObject>
+#include <functional>
+#include <future>
+#include <mutex>
+#include <thread>
+
+// The firmware update on a thread of its own, so the window keeps answering while the
+// joystick is flashed: the serial test's request, the attempts and the probe of the
+// links afterwards. The thread owns the ports until it ends; its only ways to the
+// widgets are the signals, delivered queued on the window's thread, and the one
+// question it waits for (answerSerialTest).
+class firmwareUpdateWorker : public QObject {
+    Q_OBJECT
+
+public:
+    explicit firmwareUpdateWorker(QObject* parent = nullptr);
+    // Waits for a running update: a flash is never abandoned half-way.
+    ~firmwareUpdateWorker() override;
+
+    // Tests the settings link, runs firmwareUpdate::runAttempts with `opts` (whose
+    // callbacks it sets) and then `probe`, unless the user cancelled.
+    void start(firmwareUpdate::options opts, std::function<void()> probe);
+    bool isRunning() const { return thread.joinable(); }
+    // The answer to serialTestFailed: go on with the update or not.
+    void answerSerialTest(bool proceed);
+    // Waits for the thread; after `finished` this returns at once.
+    void join();
+
+    // The update's part done, 0-100, weighted by how long each phase takes.
+    static int overallPercent(firmwareUpdate::phase p, double fraction);
+
+signals:
+    // The settings link did not answer the serial test; the thread waits for
+    // answerSerialTest.
+    void serialTestFailed();
+    // `phase` is a firmwareUpdate::phase; `attempt` counts from 1.
+    void progressed(int phase, int percent, int attempt);
+    void finished(int result);
+
+private:
+    bool awaitAnswer();
+
+    std::thread thread;
+    std::mutex answerLock;
+    std::promise<bool> answer;
+    bool answered = true;
+    bool abandoned = false;
+};
+
+// What a probe of the links on the worker would have done to the window, kept to be
+// done on the window's thread once the worker has ended.
+class recordedWindow : public sendReceive::exchangeWindow {
+public:
+    void setSendReceiveEnabled(bool enabled) override { sendReceive = enabled; }
+    void setOutputDisplayEnabled(bool enabled) override { outputDisplay = enabled; }
+    void setProgressRange(int) override {}
+    void setProgressPosition(int) override {}
+    void startTimer(int, int) override {}
+    void stopTimer(int) override {}
+    void updateTitle() override { titleChanged = true; }
+    void refreshFromSettings() override {}
+
+    void applyTo(sendReceive::exchangeWindow& window) const {
+        window.setSendReceiveEnabled(sendReceive);
+        window.setOutputDisplayEnabled(outputDisplay);
+        if (titleChanged)
+            window.updateTitle();
+    }
+
+private:
+    bool sendReceive = false;
+    bool outputDisplay = false;
+    bool titleChanged = false;
+};
