@@ -168,8 +168,11 @@ int flashOnPort(const std::string& portName, const options& opts) {
         Flasher flasher(flash, [&opts](Flasher::Phase p, double fraction) {
             tell(opts, phaseOf(p), fraction);
         });
+        // The device information is only a print-out: without one, nothing is read
+        // for it.
         flasher.setPrinting(opts.printout);
-        flasher.info(samba);
+        if (opts.printout)
+            flasher.info(samba);
         // Refused before the erase, so that the firmware in the joystick survives a
         // file that could never fit.
         const std::uintmax_t size = imageSize(image);

@@ -83,10 +83,10 @@ firmwareDialog::firmwareDialog(QWidget* owner) : QDialog(owner) {
 }
 
 firmwareDialog::~firmwareDialog() {
-    if (updateRunning()) {
-        worker.reset(); // waits for the update
+    const bool owned = worker && worker->isRunning();
+    worker.reset(); // waits for an update still running
+    if (owned)
         linkOwnership::setFirmwareUpdate(false);
-    }
 }
 
 // The close box and Escape do nothing while an update runs.
@@ -200,7 +200,10 @@ void firmwareDialog::showProgress(int phase, int percent, int attempt) {
 }
 
 void firmwareDialog::updateFinished(int result) {
-    worker->join();
+    // The worker's work is done (its thread ends on its own, waited for later): the
+    // ports are this thread's again.
+    if (worker->isRunning())
+        return;
     linkOwnership::setFirmwareUpdate(false);
     // The joystick restarted, or stays in its monitor: the title says which.
     if (mainWnd && result != firmwareUpdate::cancelled)

@@ -56,8 +56,10 @@ bool firmwareUpdateWorker::awaitAnswer() {
 
 void firmwareUpdateWorker::start(firmwareUpdate::options opts, std::function<void()> probe) {
     join();
+    done = false;
     thread = std::thread([this, opts = std::move(opts), probe = std::move(probe)]() mutable {
         if (!firmwareUpdate::serialLinkAnswers() && !awaitAnswer()) {
+            done.store(true, std::memory_order_release);
             emit finished(firmwareUpdate::cancelled);
             return;
         }
@@ -82,6 +84,7 @@ void firmwareUpdateWorker::start(firmwareUpdate::options opts, std::function<voi
         const int result = firmwareUpdate::runAttempts(opts);
         if (probe)
             probe();
+        done.store(true, std::memory_order_release);
         emit finished(result);
     });
 }

@@ -4,6 +4,7 @@
 #include "firmwareuploader/firmwareUpdate.h"
 
 #include <QObject>
+#include <atomic>
 #include <functional>
 #include <future>
 #include <mutex>
@@ -25,10 +26,11 @@ public:
     // Tests the settings link, runs firmwareUpdate::runAttempts with `opts` (whose
     // callbacks it sets) and then `probe`, unless the user cancelled.
     void start(firmwareUpdate::options opts, std::function<void()> probe);
-    bool isRunning() const { return thread.joinable(); }
+    // Until the work is done; the thread's own end is waited for later.
+    bool isRunning() const { return thread.joinable() && !done.load(std::memory_order_acquire); }
     // The answer to serialTestFailed: go on with the update or not.
     void answerSerialTest(bool proceed);
-    // Waits for the thread; after `finished` this returns at once.
+    // Waits for the thread.
     void join();
 
     // The update's part done, 0-100, weighted by how long each phase takes.
@@ -46,6 +48,9 @@ private:
     bool awaitAnswer();
 
     std::thread thread;
+    // Set as the thread's last act before `finished`; reading it makes everything the
+    // thread did visible here.
+    std::atomic<bool> done{false};
     std::mutex answerLock;
     std::promise<bool> answer;
     bool answered = true;
