@@ -17,6 +17,7 @@ public:
                    const BootMonitorOptions& options, std::function<void()> restart);
     ~MonitorSession() override;
 
+    std::string portPath() const override { return server->portPath(); }
     TargetMemory& target() { return memory; }
     BootMonitor& monitor() { return *server; }
 

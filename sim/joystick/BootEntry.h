@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace sim {
 
@@ -10,6 +11,8 @@ namespace sim {
 class BootMonitorSession {
 public:
     virtual ~BootMonitorSession() = default;
+    // The slave of the monitor's port; empty when it has none.
+    virtual std::string portPath() const { return {}; }
 };
 
 // Makes the boot monitor once the joystick's own port has gone. `restart` brings the

@@ -102,6 +102,8 @@ std::optional<packet> JoystickState::reply(const packet& request) {
     default:
         break;
     }
+    if (faults.noErrorReplies && (request[2] == 6 || request[2] == 8))
+        answer.reset();
     if (answer)
         ++requestsAnswered;
     return answer;

@@ -18,6 +18,7 @@ struct JoystickFaults {
     std::atomic<bool> corruptReplies{false}; // last byte of every echo and reply flipped
     std::atomic<bool> staleBytes{false};     // a stray byte queued before every echo and reply
     std::atomic<bool> zeroCount{false};      // the settings count reply announces 0 packets
+    std::atomic<bool> noErrorReplies{false}; // the two error requests go unanswered
 };
 
 // What the joystick knows and answers, shared by its serial and HID links. Builds its

@@ -198,7 +198,7 @@ void SerialJoystick::serve() {
                     std::lock_guard guard(lock);
                     wanted = phase::bootMonitor;
                 }
-                if (options.bootMonitor)
+                if (options.bootMonitor) {
                     monitor = options.bootMonitor([this] {
                         {
                             std::lock_guard guard(lock);
@@ -206,8 +206,11 @@ void SerialJoystick::serve() {
                         }
                         changed.notify_all();
                     });
-                else
+                    std::lock_guard guard(lock);
+                    path = monitor ? monitor->portPath() : std::string();
+                } else {
                     appear(true);
+                }
                 setPhase(phase::bootMonitor);
                 continue;
             }

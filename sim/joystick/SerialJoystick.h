@@ -34,7 +34,8 @@ public:
 
     enum class phase { unplugged, normal, bootMonitor };
     phase currentPhase() const;
-    // The slave of the joystick's port; empty while it is not there.
+    // The slave of the joystick's port, or of its boot monitor's while it runs that;
+    // empty while neither is there.
     std::string portPath() const;
     std::string portName() const;
 

@@ -1,11 +1,13 @@
 #include "cli/console.h"
 
 #include "cli/commands.h"
+#include "files/regularFile.h"
 
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
 #include <iostream>
+#include <unistd.h>
 
 namespace cli {
 
@@ -29,6 +31,15 @@ std::string usbId(unsigned vendor, unsigned product) {
     char text[16];
     std::snprintf(text, sizeof text, "%04X:%04X", vendor & 0xFFFFu, product & 0xFFFFu);
     return text;
+}
+
+void reportUnreadable(const std::string& path) {
+    regularFile::refusal why = regularFile::refusal::none;
+    const int fd = regularFile::openForReading(path, &why);
+    const std::string cause = regularFile::cause(why);
+    if (fd >= 0)
+        ::close(fd);
+    platform::dialogs::messageBox(path, "File not found!", platform::dialogs::buttons::ok, cause);
 }
 
 int usageError(const CLI::App& command, const std::string& message) {

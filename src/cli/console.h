@@ -24,6 +24,10 @@ int usageError(const CLI::App& command, const std::string& message);
 std::string messageLine(const std::string& text, const std::string& caption,
                         const std::string& cause = std::string());
 
+// Tells why the input file at `path` cannot be read: "PATH (File not found!)" and the
+// reason ("No such file or directory", "Is a directory", "Not a regular file").
+void reportUnreadable(const std::string& path);
+
 // Prints every message box to `out`. Questions cannot be answered from a script run
 // unattended, so they are printed and answered Cancel; file dialogs are cancelled.
 class consoleDialogs : public platform::dialogs::provider {

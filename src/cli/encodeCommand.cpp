@@ -2,15 +2,13 @@
 #include "cli/console.h"
 #include "cli/settingsJson.h"
 #include "files/file.h"
+#include "files/regularFile.h"
 #include "platform/dialogs.h"
 #include "settings/settings.h"
 
 #include <CLI/CLI.hpp>
 
-#include <cerrno>
-#include <cstring>
-
-#include <fstream>
+#include <limits>
 #include <memory>
 
 namespace cli {
@@ -25,17 +23,14 @@ struct encodeArguments {
 // Defaults, then every key of the JSON file, then a save exactly as the program's.
 // Nothing is written unless the whole JSON file is acceptable.
 int encode(const CLI::App& command, const encodeArguments& args) {
-    errno = 0;
-    std::ifstream in(args.json);
-    if (!in) {
-        const int cause = errno;
-        platform::dialogs::messageBox(args.json, "File not found!", platform::dialogs::buttons::ok,
-                                      cause != 0 ? std::strerror(cause) : std::string());
+    const auto text = regularFile::read(args.json, std::numeric_limits<std::size_t>::max());
+    if (!text) {
+        reportUnreadable(args.json);
         return exitFailure;
     }
     settingsJson::json document;
     try {
-        document = settingsJson::json::parse(in);
+        document = settingsJson::json::parse(text->begin(), text->end());
     } catch (const settingsJson::json::exception& e) {
         return usageError(command, args.json + ": not valid JSON: " + e.what());
     }

@@ -57,6 +57,9 @@ int flash(const context& ctx, const flashOptions& options) {
         // The simulated port by its path: a real joystick plugged in meanwhile is not
         // what --simulate means.
         sendReceive::links.serialPortPath = simulation->serial()->portPath();
+        // The restart and the boot monitor search too: the monitor comes up on a port
+        // of its own.
+        serial.onlyPort = [port = simulation->serial()] { return port->portPath(); };
     }
     // The link state the window would have: it decides the serial test and whether a
     // missing monitor is worth more attempts. With the monitor's port given there is

@@ -1,16 +1,15 @@
 #include "cli/commands.h"
+#include "cli/console.h"
 #include "cli/packetDescription.h"
-#include "platform/dialogs.h"
+#include "files/regularFile.h"
 #include "settings/settingsParser.h"
 
 #include <CLI/CLI.hpp>
 
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
+#include <cstdio>
 #include <iostream>
 #include <memory>
+#include <unistd.h>
 
 namespace cli {
 
@@ -18,22 +17,18 @@ namespace {
 
 // One line per whole 7-byte record; trailing bytes are ignored, as opening does.
 int packets(const std::string& path) {
-    std::error_code ec;
-    errno = 0;
-    std::ifstream in(path, std::ios::binary);
-    const int cause = std::filesystem::is_directory(path, ec) ? EISDIR : errno;
-    if (!in || cause == EISDIR) {
-        platform::dialogs::messageBox(path, "File not found!", platform::dialogs::buttons::ok,
-                                      cause != 0 ? std::strerror(cause) : std::string());
+    const int fd = regularFile::openForReading(path);
+    std::FILE* in = fd >= 0 ? ::fdopen(fd, "rb") : nullptr;
+    if (!in) {
+        if (fd >= 0)
+            ::close(fd);
+        reportUnreadable(path);
         return exitFailure;
     }
-    char record[settingsParser::packetSize];
-    while (in.read(record, sizeof record) && in.gcount() == sizeof record) {
-        std::uint8_t packet[settingsParser::packetSize];
-        for (int k = 0; k < settingsParser::packetSize; ++k)
-            packet[k] = static_cast<std::uint8_t>(record[k]);
+    std::uint8_t packet[settingsParser::packetSize];
+    while (std::fread(packet, 1, sizeof packet, in) == sizeof packet)
         std::cout << packetHex(packet) << "  " << describePacket(packet) << '\n';
-    }
+    std::fclose(in);
     std::cout.flush();
     return exitSuccess;
 }

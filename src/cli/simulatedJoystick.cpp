@@ -1,11 +1,10 @@
 #include "cli/simulatedJoystick.h"
 
+#include "files/regularFile.h"
 #include "files/replaceFile.h"
 
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,13 +28,9 @@ bool privateDirectory(const std::string& path) {
 }
 
 std::vector<std::uint8_t> readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return {};
-    }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                    std::istreambuf_iterator<char>());
-    return bytes;
+    // One byte past the largest block, so that a longer file is seen as foreign.
+    auto bytes = regularFile::read(path, maxPackets * packetSize + 1);
+    return bytes ? std::move(*bytes) : std::vector<std::uint8_t>{};
 }
 
 } // namespace

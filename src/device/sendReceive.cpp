@@ -55,6 +55,7 @@ void reset() {
     currentConnection = connectionNone;
     links = linkChoice{};
     linkOwnership::setSettingsExchange(false);
+    serial.onlyPort = nullptr;
 }
 
 bool tryConnectionState(exchangeWindow& window) {
@@ -71,7 +72,7 @@ bool tryConnectionState(exchangeWindow& window) {
     serialConnection::portsFound found;
     bool joystickPort = false;
     if (links.useSerial && links.serialPortPath.empty()) {
-        found = serialConnection::findPorts();
+        found = serial.findPorts();
         if (found.joystick) {
             serial.usePort(*found.joystick);
             joystickPort = true;

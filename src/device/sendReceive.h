@@ -44,7 +44,7 @@ inline constexpr int hidReadsPerTick = 10;
 inline constexpr std::int32_t maxSerialPackets = 585;
 inline constexpr unsigned serialBufferSize = 4096;
 
-// Back to the state before any probe: no link, default link choice.
+// Back to the state before any probe: no link, default link choice, no pinned port.
 void reset();
 
 // Re-examines both links; true only when none was active before and one is now.

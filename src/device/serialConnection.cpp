@@ -53,6 +53,7 @@ bool serialConnection::matchesHardwareId(const std::string& hardwareId, bool boo
 
 bool serialConnection::getComPortPath(bool writeLog, bool bootloaderMode) {
     const auto ports = platform::usbDevices::listSerialPorts();
+    const std::string pinned = onlyPort ? onlyPort() : std::string();
     std::ofstream trace;
     if (writeLog)
         trace.open(traceFileName, std::ios::out | std::ios::trunc);
@@ -63,6 +64,8 @@ bool serialConnection::getComPortPath(bool writeLog, bool bootloaderMode) {
         if (writeLog)
             trace << port.hardwareId << '\n';
         if (port.portName.empty() || port.portPath.empty())
+            continue;
+        if (onlyPort && port.portPath != pinned)
             continue;
         if (writeLog)
             trace << "PortName: " << port.portName << '\n';
@@ -79,10 +82,13 @@ bool serialConnection::getComPortPath(bool writeLog, bool bootloaderMode) {
     return false;
 }
 
-serialConnection::portsFound serialConnection::findPorts() {
+serialConnection::portsFound serialConnection::findPorts() const {
     portsFound found;
+    const std::string pinned = onlyPort ? onlyPort() : std::string();
     for (const auto& port : platform::usbDevices::listSerialPorts()) {
         if (port.hardwareId.empty() || port.portName.empty() || port.portPath.empty())
+            continue;
+        if (onlyPort && port.portPath != pinned)
             continue;
         if (!found.joystick && matchesHardwareId(port.hardwareId, false))
             found.joystick = port;

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -38,6 +39,10 @@ public:
     // errno of the last failed open; EACCES means the port exists but the user may not
     // open it.
     int openError = 0;
+    // Set: the search takes only the port at the path this gives, when it gives one
+    // (the simulated joystick of --simulate, which a real joystick plugged in must not
+    // stand in for; its port changes when it restarts into its boot monitor).
+    std::function<std::string()> onlyPort;
 
     // Searches the joystick's port (or the boot monitor's); keeps the old port when none
     // is found. With writeLog the trace file is rewritten.
@@ -48,7 +53,8 @@ public:
         std::optional<platform::usbDevices::serialPort> joystick;
         std::optional<platform::usbDevices::serialPort> bootMonitor;
     };
-    static portsFound findPorts();
+    // Pinned by onlyPort like the search.
+    portsFound findPorts() const;
     void usePort(const platform::usbDevices::serialPort& port);
     // Opens portPath with the line settings; with writeLog the trace file is extended.
     bool connect(bool writeLog);

@@ -1,5 +1,6 @@
 #include "files/configFile.h"
 
+#include "files/regularFile.h"
 #include "files/replaceFile.h"
 
 #include <cstdlib>
@@ -61,15 +62,13 @@ void init() {
 }
 
 bool tryReadLast() {
-    std::ifstream in(configFilePath, std::ios::binary);
-    if (!in)
-        return false;
     // The file is a few hundred bytes at most; read a little past the largest valid
-    // size so the length check below sees truncation but never a huge file.
-    std::vector<std::uint8_t> bytes;
-    char buffer[8 + maxStoredPathLength + 1];
-    in.read(buffer, sizeof buffer);
-    bytes.assign(buffer, buffer + in.gcount());
+    // size so the length check below sees truncation but never a huge file. Something
+    // else under its name (a FIFO, a device) is not read at all.
+    const auto read = regularFile::read(configFilePath, 8 + maxStoredPathLength + 1);
+    if (!read)
+        return false;
+    const std::vector<std::uint8_t>& bytes = *read;
 
     if (bytes.size() < 8) {
         clear();

@@ -1,6 +1,7 @@
 #include "files/file.h"
 
 #include "files/configFile.h"
+#include "files/regularFile.h"
 #include "files/replaceFile.h"
 #include "settings/settings.h"
 #include "settings/settingsParser.h"
@@ -9,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <unistd.h>
 
 namespace file {
 
@@ -44,6 +46,19 @@ bool exists(const std::string& path) {
     return probe.is_open();
 }
 
+// The named file becomes current when it is a settings file. It is kept absolute: it
+// is remembered, and the program may start from another folder next time.
+void take(const std::string& name) {
+    if (name.empty() || !endsWithExtension(name))
+        return;
+    std::error_code ec;
+    const std::string path = std::filesystem::absolute(name, ec).string();
+    if (ec || path.size() < 4 || path.size() > maxPathLength)
+        return;
+    active = path;
+    openedFromSettingsFile = true;
+}
+
 } // namespace
 
 dialogs::fileDialog openDialog() {
@@ -67,10 +82,14 @@ void init(const std::string& commandLine) {
         name = commandLine.substr(open + 1, close == std::string::npos ? std::string::npos
                                                                        : close - open - 1);
     }
-    if (name.size() >= 4 && name.size() <= maxPathLength && endsWithExtension(name)) {
-        active = name;
-        openedFromSettingsFile = true;
-    }
+    take(name);
+}
+
+void initFromArgument(const std::string& path) {
+    active.clear();
+    fileChanged = false;
+    openedFromSettingsFile = false;
+    take(path);
 }
 
 void clear() {
@@ -167,11 +186,15 @@ bool readSetting() {
 
 bool openCurrentFile() {
     lastCause.clear();
-    std::error_code ec;
-    if (std::filesystem::is_directory(active, ec)) {
-        lastCause = std::strerror(EISDIR);
+    // A FIFO or a device would never end and a folder has no bytes: only a regular
+    // file is read, and the check itself never waits.
+    regularFile::refusal why = regularFile::refusal::none;
+    const int probe = regularFile::openForReading(active, &why);
+    if (probe < 0) {
+        lastCause = regularFile::cause(why);
         return false;
     }
+    ::close(probe);
     readFile.close();
     readFile.clear();
     errno = 0;

@@ -50,8 +50,11 @@ platform::dialogs::fileDialog openDialog();
 platform::dialogs::fileDialog saveDialog();
 
 // Takes the settings file from the program's raw command line: the text between the
-// first pair of double quotes (or all of it when unquoted), if it ends in ".jxc".
+// first pair of double quotes (or all of it when unquoted), if it ends in ".jxc". The
+// path is made absolute, as it is remembered for later starts.
 void init(const std::string& commandLine);
+// The same for one program argument, which is one whole path as it stands.
+void initFromArgument(const std::string& path);
 void clear();
 // Set and clear the changed flag; `titleChanged` runs when the flag actually changes.
 void setFileChanged(const std::function<void()>& titleChanged);
@@ -79,7 +82,8 @@ std::string notSettingsWarning(const std::string& name, const openReport& report
 std::string displayName(const std::string& path);
 
 // Loads `active`: the model is reset and every whole packet of the file is parsed in
-// order. False, with the settings unchanged, when the file cannot be read. Fills
+// order. False, with the settings unchanged, when the file cannot be read or is not a
+// regular file (a FIFO or a device would never end). Fills
 // lastOpen and takes the loaded model as unchanged.
 bool openCurrentFile();
 // The Open flow: file dialog, the overwrite question when a file is current, reading.

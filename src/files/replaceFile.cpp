@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <random>
@@ -22,16 +23,34 @@ commitStep& commit() {
     return step;
 }
 
-// A link is replaced at the place it points to, so the link itself survives.
-std::filesystem::path resolveTarget(const std::string& path) {
-    std::error_code ec;
-    std::filesystem::path target(path);
-    if (std::filesystem::is_symlink(std::filesystem::symlink_status(target, ec))) {
-        auto resolved = std::filesystem::weakly_canonical(target, ec);
-        if (!ec)
-            return resolved;
+// Where a save may go: an existing regular file this process may write, or a new
+// name. A link is replaced at the place it points to, so the link itself survives. A
+// device, FIFO, socket or folder, a link that leads nowhere and a write-protected file
+// are refused before anything is written: a rename would put a plain file in their
+// place.
+bool resolveTarget(const std::string& path, std::filesystem::path& target) {
+    struct stat entry {};
+    if (::lstat(path.c_str(), &entry) != 0) {
+        target = path;
+        return errno == ENOENT;
     }
-    return target;
+    target = path;
+    if (S_ISLNK(entry.st_mode)) {
+        char* resolved = ::realpath(path.c_str(), nullptr);
+        if (!resolved)
+            return false;
+        target = resolved;
+        std::free(resolved);
+    }
+    struct stat info {};
+    if (::stat(target.c_str(), &info) != 0)
+        return false;
+    if (!S_ISREG(info.st_mode)) {
+        // No system reason names a FIFO or a device; a folder has its own.
+        errno = S_ISDIR(info.st_mode) ? EISDIR : 0;
+        return false;
+    }
+    return ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0;
 }
 
 std::string temporaryName(const std::filesystem::path& target) {
@@ -79,7 +98,9 @@ bool write(const std::string& path, const std::vector<std::uint8_t>& bytes) {
         errno = ENOENT;
         return false;
     }
-    std::filesystem::path target = resolveTarget(path);
+    std::filesystem::path target;
+    if (!resolveTarget(path, target))
+        return false;
     std::string temporary;
     errno = 0;
     int fd = createTemporary(target, temporary);

@@ -11,6 +11,8 @@
 // before the rename, leaves the previous file untouched.
 namespace replaceFile {
 
+// Only an existing regular file that may be written (also through a link) or a new
+// name in a writable folder is written; anything else fails with nothing changed.
 // False when the file was not replaced, errno then holding the system's reason (0 when
 // there was none).
 bool write(const std::string& path, const std::vector<std::uint8_t>& bytes);

@@ -1,4 +1,3 @@
-#include "device/hidConnection.h"
 #include "files/file.h"
 #include "platform/dialogs.h"
 #include "sim/bootmonitor/JoystickMonitor.h"
@@ -11,6 +10,7 @@
 #include "ui/qtDialogs.h"
 #include "ui/quitAfterFirstPaint.h"
 #include "ui/screenshots.h"
+#include "ui/simulation.h"
 #include "ui/toolTips.h"
 
 #include <QApplication>
@@ -124,8 +124,7 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    // The settings file named on the command line, quoted as the file layer expects.
-    file::init(o.settingsFile.empty() ? std::string() : "\"" + o.settingsFile + "\"");
+    file::initFromArgument(o.settingsFile);
 
     // A style named with -style is kept; only the tooltip delay is added to it.
     QApplication::setStyle(new toolTipDelayStyle(QApplication::style()->name()));
@@ -135,9 +134,7 @@ int main(int argc, char** argv) {
         sim::JoystickOptions simulation;
         simulation.hidOptions.moving = true; // something to watch in the live views
         joystick = std::make_unique<sim::Joystick>(sim::withBootMonitor(simulation));
-        // A real joystick plugged in must not stand in for the simulated one. The serial
-        // port stays searched: the firmware update finds the boot monitor that way.
-        hidConnection::onlyPath = joystick->hid()->path();
+        pinLinksToSimulation(*joystick);
     }
 
     // Pictures are made unattended (messages acknowledged, questions declined): no box

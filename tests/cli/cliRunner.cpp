@@ -8,7 +8,7 @@
 
 namespace cliRunner {
 
-result run(const std::vector<std::string>& args) {
+result run(const std::vector<std::string>& args, unsigned limitSeconds) {
     testSupport::tempDir capture;
     std::string outPath = capture.file("out"), errPath = capture.file("err");
     std::vector<std::string> argv{MARLOVAN_CLI_PATH};
@@ -24,6 +24,8 @@ result run(const std::vector<std::string>& args) {
         for (auto& a : argv)
             raw.push_back(a.data());
         raw.push_back(nullptr);
+        if (limitSeconds > 0)
+            alarm(limitSeconds);
         execv(raw[0], raw.data());
         _exit(127);
     }

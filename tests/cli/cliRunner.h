@@ -11,7 +11,9 @@ struct result {
     std::string err;
 };
 
-// Runs the built marlovan-cli with `args` and collects its output.
-result run(const std::vector<std::string>& args);
+// Runs the built marlovan-cli with `args` and collects its output. With a limit, a run
+// still going after that many seconds is ended (exit code -1), so a hang fails a test
+// rather than stopping it.
+result run(const std::vector<std::string>& args, unsigned limitSeconds = 0);
 
 } // namespace cliRunner

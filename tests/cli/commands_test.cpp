@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
+#include <fstream>
 #include <random>
 #include <regex>
 #include <sstream>
@@ -231,6 +233,69 @@ TEST(cliDecode, aFileThatIsNotASettingsFileIsDecodedWithAWarning) {
     r = run({"decode", dir.file("good.jxc")});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.err, "");
+}
+
+// What never ends or has no bytes is refused at once as an input, with exit 1.
+TEST(cliFiles, inputsThatAreNotRegularFilesAreRefused) {
+    tempDir dir;
+    const std::string fifo = dir.file("pipe.jxc");
+    ASSERT_TRUE(makeNode(node::fifo, fifo));
+    const std::string folder = dir.path().string();
+    const std::string out = dir.file("out.jxc");
+    const std::vector<std::vector<std::string>> cases = {
+        {"decode", fifo},         {"decode", "/dev/zero"},      {"packets", fifo},
+        {"packets", "/dev/zero"}, {"packets", folder},          {"encode", fifo, out},
+        {"encode", folder, out},  {"encode", "/dev/zero", out}, {"--simulate", "send", fifo},
+    };
+    for (const auto& args : cases) {
+        SCOPED_TRACE(testing::PrintToString(args));
+        // A hang is ended after a while and fails.
+        const auto r = run(args, 30);
+        EXPECT_EQ(r.exitCode, 1);
+        const std::string& input = args[args[0] == "--simulate" ? 2 : 1];
+        EXPECT_NE(r.err.find(input + " (File not found!): "), std::string::npos) << r.err;
+        const bool folder = std::filesystem::is_directory(input);
+        EXPECT_NE(r.err.find(folder ? "Is a directory." : "Not a regular file."), std::string::npos)
+            << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+// A device, FIFO, folder or dangling link named as the output stays as it was, and the
+// command fails.
+TEST(cliFiles, outputsThatAreNotRegularFilesAreLeftAlone) {
+    tempDir dir;
+    const std::string json = dir.file("in.json");
+    { std::ofstream(json) << "{}"; }
+    struct {
+        node kind;
+        std::vector<std::string> args; // the output appended
+    } cases[] = {
+        {node::characterDevice, {"defaults"}},
+        {node::fifo, {"defaults"}},
+        {node::folder, {"defaults"}},
+        {node::fifo, {"encode", json}},
+        {node::danglingLink, {"encode", json}},
+        {node::fifo, {"--simulate", "receive"}},
+        {node::danglingLink, {"--simulate", "receive"}},
+    };
+    int made = 0;
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.args;
+        const std::string path = dir.file("out" + std::to_string(made++) + ".jxc");
+        SCOPED_TRACE(std::string(nodeName(c.kind)) + " " + testing::PrintToString(args));
+        if (!makeNode(c.kind, path)) {
+            ASSERT_EQ(c.kind, node::characterDevice);
+            continue; // device nodes need privileges
+        }
+        const std::string before = describeNode(path);
+        args.push_back(path);
+        const auto r = run(args, 30);
+        EXPECT_EQ(r.exitCode, 1) << r.err;
+        EXPECT_NE(r.err.find("Failed to save settings file"), std::string::npos) << r.err;
+        EXPECT_EQ(describeNode(path), before);
+    }
 }
 
 } // namespace

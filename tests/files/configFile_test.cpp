@@ -103,6 +103,24 @@ TEST_F(configFileTest, aFolderThatCannotBeMadeFailsQuietlyAndKeepsTheOldFile) {
     EXPECT_EQ(readBytes(blocker), std::vector<std::uint8_t>{1});
 }
 
+// Something else under the file's name is neither waited on when read nor replaced
+// when written.
+TEST_F(configFileTest, aFifoOrFolderInItsPlaceIsNotReadNorReplaced) {
+    for (node kind : {node::fifo, node::folder}) {
+        SCOPED_TRACE(nodeName(kind));
+        tempDir own;
+        configFile::configFilePath = own.file("marlovan.jxcconfig");
+        ASSERT_TRUE(makeNode(kind, configFile::configFilePath));
+        const std::string before = describeNode(configFile::configFilePath);
+        configFile::useMetricUnits = true;
+        EXPECT_FALSE(configFile::tryReadLast());
+        EXPECT_TRUE(configFile::useMetricUnits);
+        EXPECT_FALSE(configFile::write());
+        EXPECT_EQ(describeNode(configFile::configFilePath), before);
+        EXPECT_EQ(entries(own.path()), std::vector<std::string>{"marlovan.jxcconfig"});
+    }
+}
+
 TEST(configFileLocation, followsTheBaseDirectoryConvention) {
     EXPECT_EQ(configFile::locate("/xdg", "/home/me"), "/xdg/marlovan/marlovan.jxcconfig");
     EXPECT_EQ(configFile::locate(nullptr, "/home/me"),

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <random>
 
 namespace {
@@ -114,6 +115,8 @@ TEST_F(fileTest, reportsEveryLoadSoTheWindowCanRefresh) {
 }
 
 TEST(fileInit, takesAQuotedSettingsFileFromTheCommandLine) {
+    // Kept absolute: it is remembered, and a later start may be in another folder.
+    const std::string here = std::filesystem::current_path().string() + "/";
     struct {
         std::string commandLine;
         std::string active;
@@ -121,17 +124,17 @@ TEST(fileInit, takesAQuotedSettingsFileFromTheCommandLine) {
     } cases[] = {
         {R"("/home/me/profiles/flight.jxc")", "/home/me/profiles/flight.jxc", true},
         {R"("/home/me/profiles/flight.JXC")", "", false},
-        {R"(marlovan-settings "my file.jxc" --ignored)", "my file.jxc", true},
-        {"plain.jxc", "plain.jxc", true},
-        {R"(x "unterminated.jxc)", "unterminated.jxc", true},
-        {R"("a.jxc" "b.jxc")", "a.jxc", true},
-        {".jxc", ".jxc", true},
+        {R"(marlovan-settings "my file.jxc" --ignored)", here + "my file.jxc", true},
+        {"plain.jxc", here + "plain.jxc", true},
+        {R"(x "unterminated.jxc)", here + "unterminated.jxc", true},
+        {R"("a.jxc" "b.jxc")", here + "a.jxc", true},
+        {".jxc", here + ".jxc", true},
         {"jxc", "", false},
         {R"("")", "", false},
         {R"("x.jx")", "", false},
         {"", "", false},
-        {"\"" + std::string(255, 'a') + ".jxc\"", std::string(255, 'a') + ".jxc", true},
-        {"\"" + std::string(256, 'a') + ".jxc\"", "", false},
+        {"\"/" + std::string(254, 'a') + ".jxc\"", "/" + std::string(254, 'a') + ".jxc", true},
+        {"\"/" + std::string(255, 'a') + ".jxc\"", "", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.commandLine);
@@ -195,6 +198,50 @@ TEST_F(fileTest, openDialogFlowAsksOnlyWhenAFileIsCurrent) {
     EXPECT_EQ(shown.filters[1].pattern, "*.*");
     EXPECT_EQ(shown.defaultSuffix, "jxc");
     EXPECT_TRUE(shown.mustExist);
+}
+
+// One program argument is one whole path: quotes are part of the name.
+TEST(fileInit, takesAnArgumentAsOneWholePathMadeAbsolute) {
+    const std::string here = std::filesystem::current_path().string() + "/";
+    struct {
+        std::string argument;
+        std::string active;
+    } cases[] = {
+        {"/profiles/say \"hi\".jxc", "/profiles/say \"hi\".jxc"},
+        {"\"quoted\".jxc", here + "\"quoted\".jxc"},
+        {"sub/plain.jxc", here + "sub/plain.jxc"},
+        {"/profiles/flight.JXC", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.argument);
+        file::active = "previous.jxc";
+        file::initFromArgument(c.argument);
+        EXPECT_EQ(file::active, c.active);
+        EXPECT_EQ(file::openedFromSettingsFile, !c.active.empty());
+    }
+}
+
+// What never ends or has no bytes is refused at once: Open says "File not found!" and
+// nothing changes.
+TEST_F(fileTest, openRefusesWhatIsNotARegularFileWithoutWaiting) {
+    settings::modes[0].autofire.button = 9;
+    for (node kind : {node::fifo, node::folder, node::socket}) {
+        SCOPED_TRACE(nodeName(kind));
+        tempDir own;
+        const std::string path = own.file("node.jxc");
+        ASSERT_TRUE(makeNode(kind, path));
+        file::active = dir.file("current.jxc");
+        script.choose(path).answer(dialogs::button::ok);
+        EXPECT_FALSE(file::open());
+        EXPECT_EQ(script.boxes().back().text, path);
+        EXPECT_EQ(script.boxes().back().caption, "File not found!");
+        EXPECT_EQ(file::active, dir.file("current.jxc"));
+        EXPECT_EQ(settings::modes[0].autofire.button, 9);
+    }
+    file::active = "/dev/zero";
+    EXPECT_FALSE(file::openCurrentFile());
+    EXPECT_EQ(settings::modes[0].autofire.button, 9);
 }
 
 TEST_F(fileTest, openOfAFileThatVanishedShowsItsPathAndKeepsTheCurrentFile) {

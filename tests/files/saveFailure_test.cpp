@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -118,6 +119,62 @@ TEST_F(saveFailureTest, readOnlyFolder) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     expectPreviousFileWhole();
+}
+
+// A save puts a plain file in place of the name only where one was or none was: a
+// device, FIFO, socket, folder or a link that leads nowhere stays as it was.
+TEST_F(saveFailureTest, whatIsNotARegularFileIsNeverReplaced) {
+    for (node kind :
+         {node::fifo, node::characterDevice, node::socket, node::folder, node::danglingLink}) {
+        SCOPED_TRACE(nodeName(kind));
+        tempDir own;
+        const std::string path = own.file("node.jxc");
+        if (!makeNode(kind, path)) {
+            ASSERT_EQ(kind, node::characterDevice) << "could not make the node";
+            continue; // device nodes need privileges
+        }
+        const std::string before = describeNode(path);
+        const auto listed = entries(own.path());
+        dialogs::scripted mine;
+        dialogs::installGuard mineGuard(mine);
+        file::active = path;
+        EXPECT_FALSE(file::saveCurrentFile());
+        ASSERT_EQ(mine.boxes().size(), 1u);
+        EXPECT_EQ(mine.boxes()[0].text, "Failed to save settings file");
+        EXPECT_EQ(describeNode(path), before);
+        EXPECT_EQ(entries(own.path()), listed);
+    }
+}
+
+// A file without write permission in a folder that may be written stays as it was. Root
+// may write anything, so as root the save runs in a child without privileges.
+TEST_F(saveFailureTest, aWriteProtectedFileInAWritableFolder) {
+    const bool root = geteuid() == 0;
+    std::filesystem::permissions(dir.path(), root ? std::filesystem::perms(0777)
+                                                  : std::filesystem::perms(0755));
+    chmod(target.c_str(), 0444);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (geteuid() == 0 && setuid(65534) != 0)
+            _exit(10);
+        dialogs::scripted own;
+        dialogs::installGuard ownGuard(own);
+        file::active = target;
+        bool saved = file::saveCurrentFile();
+        bool reported =
+            own.boxes().size() == 1 && own.boxes()[0].text == "Failed to save settings file";
+        _exit(saved ? 11 : reported ? 0 : 12);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    std::filesystem::permissions(dir.path(), std::filesystem::perms(0755));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    expectPreviousFileWhole();
+    struct stat st {};
+    ASSERT_EQ(stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0444u);
 }
 
 TEST_F(saveFailureTest, aReplacedFileKeepsItsPermissionsAndLinks) {

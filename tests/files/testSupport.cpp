@@ -5,6 +5,11 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace testSupport {
 
@@ -86,6 +91,63 @@ std::vector<std::uint8_t> defaultFile() {
         A1 3F 03 33 33 B3 3F
         A1 3F 04 00 00 80 3F
     )");
+}
+
+const char* nodeName(node kind) {
+    switch (kind) {
+    case node::fifo:
+        return "FIFO";
+    case node::characterDevice:
+        return "character device";
+    case node::socket:
+        return "socket";
+    case node::folder:
+        return "folder";
+    case node::danglingLink:
+        return "dangling link";
+    }
+    return "?";
+}
+
+bool makeNode(node kind, const std::string& path) {
+    switch (kind) {
+    case node::fifo:
+        return ::mkfifo(path.c_str(), 0666) == 0;
+    case node::characterDevice:
+        // The null device's numbers, under a name of the test's own.
+        return ::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    case node::socket: {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        if (path.size() >= sizeof address.sun_path)
+            return false;
+        path.copy(address.sun_path, path.size());
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        const bool bound =
+            fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        return bound;
+    }
+    case node::folder:
+        return ::mkdir(path.c_str(), 0755) == 0;
+    case node::danglingLink:
+        return ::symlink((path + ".nowhere").c_str(), path.c_str()) == 0;
+    }
+    return false;
+}
+
+std::string describeNode(const std::string& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0)
+        return "absent";
+    std::string text = "mode " + std::to_string(info.st_mode) + " rdev " +
+                       std::to_string(info.st_rdev) + " size " + std::to_string(info.st_size);
+    if (S_ISLNK(info.st_mode)) {
+        std::error_code ec;
+        text += " -> " + std::filesystem::read_symlink(path, ec).string();
+    }
+    return text;
 }
 
 } // namespace testSupport

@@ -43,6 +43,7 @@ public:
         server = std::make_unique<sim::BootMonitor>(chip.memory, options);
     }
     ~keptSession() override { server.reset(); }
+    std::string portPath() const override { return server->portPath(); }
 
 private:
     std::unique_ptr<sim::BootMonitor> server;
