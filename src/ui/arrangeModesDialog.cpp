@@ -1,6 +1,7 @@
 #include "ui/modeDialogs.h"
 
 #include "platform/dialogs.h"
+#include "settings/modifySetting.h"
 #include "settings/settings.h"
 #include "ui/defaultFont.h"
 #include "ui/dialogUnits.h"
@@ -94,6 +95,10 @@ void arrangeModesDialog::firstChanged(int row) {
 }
 
 void arrangeModesDialog::refreshMainWindow() {
+    // A swap or copy may bring other values into a mode in use; the groups held equal
+    // follow mode A again.
+    for (int g = 0; g < modifySetting::groupCount; ++g)
+        modifySetting::updateSettingFromModeConstants(false, g);
     if (!winLayout)
         return;
     winLayout->setAllValuesFromSettings();

@@ -136,9 +136,13 @@ void featureDialogBase::addEdit(settingsEdit& edit) {
     edits.push_back(&edit);
     settingsEdit* e = &edit;
     // After the dialog has ended, the box losing the focus as it goes stores nothing.
+    // What it stores is copied to the modes that follow mode A at once: the dialog may
+    // still be left by its close box.
     connect(edit.window, &settingsLineEdit::focusLost, this, [this, e] {
-        if (!ended)
-            e->validate();
+        if (ended)
+            return;
+        e->validate();
+        copyHeldGroup();
     });
 }
 
@@ -205,14 +209,18 @@ void featureDialogBase::setClose() {
     for (settingsEdit* e : edits)
         e->validate();
     store();
+    copyHeldGroup();
+    refreshOwner();
+    done(1);
+}
+
+void featureDialogBase::copyHeldGroup() {
     if (const int g = group(); g >= 0) {
         if (winLayout)
             winLayout->updateSettingFromModeConstants(true, g);
         else
             modifySetting::updateSettingFromModeConstants(true, g);
     }
-    refreshOwner();
-    done(1);
 }
 
 void featureDialogBase::done(int result) {

@@ -78,6 +78,8 @@ protected:
 
 private:
     void setClose();
+    // The dialog's group from mode A to the modes that follow it.
+    void copyHeldGroup();
     void fitCaptions();
 
     int dialogTemplate;

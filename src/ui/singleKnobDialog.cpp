@@ -197,7 +197,38 @@ void singleKnobDialog::editDone(int i) {
     sliderMoved(i);
 }
 
+int singleKnobDialog::lockedBound(int moved, int value) {
+    // The four positions in their order on the knob, each at least one apart.
+    auto rank = [](int i) {
+        switch (i) {
+        case minimumPosition:
+            return 0;
+        case centerPosition:
+            return 1;
+        case deadzoneEndPosition:
+            return 2;
+        default:
+            return 3;
+        }
+    };
+    for (int j = 0; j < pairCount; ++j) {
+        if (j == moved || !lockedByGroup(places[j].group))
+            continue;
+        const int gap = rank(j) - rank(moved);
+        const int other = *positionReference(j);
+        value = gap > 0 ? std::min(value, other - gap) : std::max(value, other - gap);
+    }
+    return std::clamp<int>(value, places[moved].minimum, places[moved].maximum);
+}
+
 void singleKnobDialog::applyOrdering(int moved) {
+    // In mode B or C a position held equal to mode A's is never pushed: the moved one
+    // stops short of it instead.
+    if (const int bounded = lockedBound(moved, *positionReference(moved));
+        bounded != *positionReference(moved)) {
+        *positionReference(moved) = static_cast<std::uint16_t>(bounded);
+        pairs[moved].setBothFromReference();
+    }
     std::uint16_t& minimum = ms::tempKnobRange.minimum;
     std::uint16_t& maximum = ms::tempKnobRange.maximum;
     std::uint16_t& center = ms::tempKnobCenter.center;
@@ -205,6 +236,8 @@ void singleKnobDialog::applyOrdering(int moved) {
     // Every value the rule sets lies inside its own pair's range, because the moved
     // value lies inside its own.
     auto setTo = [this](int which, int value) {
+        if (lockedByGroup(places[which].group))
+            return;
         *positionReference(which) = static_cast<std::uint16_t>(value);
         pairs[which].setBothFromReference();
     };

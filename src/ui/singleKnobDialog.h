@@ -38,6 +38,8 @@ public:
     // Keeps minimum < center < deadzone end < maximum after `moved` changed, by moving
     // the others that break their margin with it.
     void applyOrdering(int moved);
+    // `value` for the moved position, kept clear of the positions its group locks.
+    int lockedBound(int moved, int value);
 
 private:
     void redraw();

@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -350,6 +351,50 @@ TEST_F(featureDialogs, eachStoresOnSetCloseOnlyAndTheBlockCarriesIt) {
         loadBlock(after);
         c.stored();
         settings::init();
+    }
+}
+
+// Three modes, every group held equal: whatever a per-mode dialog stores in mode A,
+// modes B and C hold too, whether it ends with Set/Close or with the close box after a
+// value was typed and left.
+TEST_F(featureDialogs, everyPerModeDialogKeepsModesBAndCEqualToModeA) {
+    const auto expectModesEqual = [](const char* how) {
+        for (int m : {1, 2})
+            for (int g = 0; g < modifySetting::groupCount; ++g)
+                EXPECT_FALSE(modifySetting::groupDiffers(g, settings::modes[0], settings::modes[m]))
+                    << how << ": mode " << m << " group " << g;
+    };
+    for (const dialogCase& c : dialogCases()) {
+        if (std::string(c.name) == "led")
+            continue;
+        SCOPED_TRACE(c.name);
+        mainWindowLayout& l = startShown();
+        settings::numModes = 3;
+        l.setAllValuesFromSettings();
+        l.updateModeConstantDisabling();
+        selectTab(1);
+        ASSERT_EQ(settings::activeMode, 0);
+        if (c.use)
+            click(c.use(l)->window);
+        const std::vector<std::uint8_t> before = currentBlock();
+
+        runFrom(c.opener(l), [&](QDialog& d) {
+            c.edit(d);
+            // The value being typed is left for another control, then the close box.
+            if (QWidget* focused = QApplication::focusWidget())
+                QTest::keyClick(focused, Qt::Key_Tab);
+            d.close();
+        });
+        expectModesEqual("close box");
+        runFrom(c.opener(l), [&](QDialog& d) {
+            c.edit(d);
+            click(control<QPushButton>(d, c.setCloseId));
+        });
+        expectModesEqual("Set/Close");
+        EXPECT_NE(currentBlock(), before);
+        window.reset();
+        settings::init();
+        modifySetting::reset();
     }
 }
 

@@ -419,6 +419,47 @@ TEST_F(modeDialogsTest, arrangeModesSwapsAndCopiesWholeModes) {
     EXPECT_FALSE(file::fileChanged);
 }
 
+// Mode C is not in use and holds settings of its own; every group is held equal. A swap
+// with it or a copy from it brings those into a mode in use: the modes in use hold
+// mode A's again afterwards.
+TEST_F(modeDialogsTest, arrangeModesKeepsTheModesInUseEqualWhereTheyAreHeld) {
+    mainWindow& window = startWith([] {
+        settings::numModes = 2;
+        makeDistinct(settings::modes[2], 2);
+    });
+    ASSERT_FALSE(std::any_of(std::begin(modifySetting::modeUseConstant),
+                             std::end(modifySetting::modeUseConstant), [](bool f) { return f; }));
+    const std::vector<std::uint8_t> modeC = contents(2);
+    struct step {
+        bool swap;
+        int first, secondPosition;
+    };
+    const step steps[] = {{true, 0, 1}, {false, 2, 1}};
+    std::vector<std::array<bool, 2>> seen; // mode B equal to mode A; mode A is C's former
+    bool done = false;
+    openModeSettings(window, [&](QDialog& modeSettings) {
+        onNextModal([&](QDialog& d) {
+            for (const step& s : steps) {
+                const int row = s.swap ? 603 : 609;
+                choose(d, row, s.first);
+                choose(d, row + 2, s.secondPosition);
+                click(d, s.swap ? 606 : 612);
+                seen.push_back({contents(1) == contents(0), contents(0) == modeC});
+            }
+            click(d, 613);
+        });
+        click(modeSettings, 713);
+        modeSettings.close();
+        done = true;
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 60000));
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], (std::array<bool, 2>{true, true})) << "after the swap of A with C";
+    EXPECT_EQ(seen[1], (std::array<bool, 2>{true, true})) << "after the copy of C to B";
+    EXPECT_EQ(window.layout().axisSensitivity[1][2].window->text(),
+              window.layout().axisSensitivity[0][2].window->text());
+}
+
 TEST_F(modeDialogsTest, secondDropDownKeepsItsModeWhileListed) {
     struct row {
         std::vector<int> firsts; // choices of the first drop-down, in order
