@@ -6,8 +6,11 @@
 #include "ui/toolTipText.h"
 
 #include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QSlider>
+#include <algorithm>
 
 namespace {
 
@@ -22,6 +25,9 @@ constexpr axisGroupPlace axisPlaces[6] = {
     {"Z  AXIS", "Z axis", 466, 84},        {"PITCH  AXIS", "pitch axis", 46, 309},
     {"ROLL  AXIS", "roll axis", 256, 309}, {"YAW  AXIS", "yaw axis", 466, 309},
 };
+
+// Room between a group box's border and the captions inside it, in pixels.
+constexpr int captionInset = 4;
 
 } // namespace
 
@@ -122,6 +128,18 @@ void mainWindowLayout::createAxisControls(const QString& title, const QString& n
                            "is intended to make it easier to more accurately apply small "
                            "outputs. Valid range is from 1 to 4."));
     axisCurvature[m][a].reference = &axis.curvature;
+
+    // A caption wider in this font than its place grows left; past the box's border,
+    // the box grows left with it and the controls stay where they are.
+    QGroupBox* box = axisGroups[m][a].window;
+    int left = box->x();
+    for (const settingsFloatEdit* e :
+         {&axisSensitivity[m][a], &axisAsymmetry[m][a], &axisBaseDeadzone[m][a],
+          &axisVariableDeadzone[m][a], &axisCurvature[m][a]})
+        if (e->label.window)
+            left = std::min(left, e->label.window->x() - captionInset);
+    if (left < box->x())
+        box->setGeometry(left, box->y(), box->width() + box->x() - left, box->height());
 
     QObject::connect(axisGraphs[m][a].window, &QPushButton::clicked, axisGraphs[m][a].window,
                      [this, m, a] { axisPageGraph(m, a); });

@@ -138,6 +138,11 @@ void diagnosticOptionsDialog::checkErrors() {
     }
     const std::uint32_t misc = hidConnection::sendRequestErrorsMisc();
     const std::uint32_t loadCell = hidConnection::sendRequestErrorsLC();
+    // No reply is no reading: all bits set would list every error there is.
+    if (misc == hidConnection::noReply || loadCell == hidConnection::noReply) {
+        dialogs::messageBox("Failed connect", "Serial/HID");
+        return;
+    }
     dialogs::messageBox(sendReceive::makeErrorString(misc, loadCell), "Errors (HID)");
 }
 

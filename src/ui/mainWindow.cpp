@@ -28,6 +28,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <utility>
 
 mainWindow* mainWnd = nullptr;
@@ -112,13 +113,24 @@ void mainWindow::startUp() {
         winLayout->updateAxesDisabled();
     };
     modifySetting::refreshCopiedGroup = [](int mode, int group) {
-        if (winLayout)
-            winLayout->refreshGroup(mode, group);
+        if (!winLayout)
+            return;
+        // The copy stays exact: showing a slider pair stores its value rounded to the
+        // slider's step.
+        const settings::mode copied = settings::modes[mode];
+        winLayout->refreshGroup(mode, group);
+        modifySetting::copyGroup(group, copied, settings::modes[mode]);
     };
     windowLayout->fileChangedByCheckBox = [this] {
         file::setFileChanged([this] { SetWindowTitle(); });
     };
     windowLayout->create(client);
+    // The window's height counted its frame and caption where it was laid out; here
+    // it ends a little below the tab control, with no empty band beneath.
+    const int clientHeight = windowLayout->tab.tabControl->geometry().bottom() + 1 + bottomMargin;
+    client->setFixedSize(fullWidth, clientHeight);
+    naturalHeight = menuBar()->sizeHint().height() + clientHeight;
+    setFixedSize(fullWidth, naturalHeight);
     windowLayout->setAllValuesFromSettings();
     windowLayout->updateCheckBoxEffects();
     windowLayout->updateModeConstantDisabling();
@@ -250,7 +262,7 @@ void mainWindow::fitToScreen() {
 
 void mainWindow::fitTo(QSize available) {
     constexpr QSize smallest(200, 150);
-    const QSize size = QSize(fullWidth, fullHeight).boundedTo(available).expandedTo(smallest);
+    const QSize size = fullSize().boundedTo(available).expandedTo(smallest);
     setFixedSize(size);
 }
 
@@ -273,7 +285,8 @@ void mainWindow::setOutputDisplayEnabled(bool enabled) {
 }
 
 void mainWindow::setProgressRange(int maximum) {
-    windowLayout->progressBar->setRange(0, maximum);
+    // A range 0..0 draws as a busy bar; a receive of nothing shows empty.
+    windowLayout->progressBar->setRange(0, std::max(1, maximum));
 }
 
 void mainWindow::setProgressPosition(int position) {

@@ -42,6 +42,9 @@ inline constexpr const char* VERSION_STRING = "1.0.5";
 // order (settings, controls, configuration, settings file, mode constants, links).
 class mainWindow : public QMainWindow, public sendReceive::exchangeWindow {
 public:
+    // Room below the tab control, in pixels.
+    static constexpr int bottomMargin = 8;
+
     mainWindow();
     ~mainWindow() override;
 
@@ -73,6 +76,9 @@ public:
     // The window's full size and the size of its content below the menu bar.
     static constexpr int fullWidth = 765;
     static constexpr int fullHeight = 730;
+    // The size the window takes where the screen has room: the full width, and the
+    // height down to a little below the tab control.
+    QSize fullSize() const { return {fullWidth, naturalHeight}; }
 
     // exchangeWindow
     void setSendReceiveEnabled(bool enabled) override;
@@ -131,6 +137,7 @@ private:
     bool deferredAdded = false;
     bool deferredRemoved = false;
     static constexpr int deferredEventMilliseconds = 50;
+    int naturalHeight = fullHeight;
 };
 
 // The main window while it exists.

@@ -11,16 +11,28 @@ QWidget* owner() {
     return QApplication::activeWindow();
 }
 
-QString filterText(const platform::dialogs::fileDialog& dialog) {
+// Each filter shown by its description, matching by its pattern. Qt matches the
+// pattern in the last brackets of a filter and can hide it, so the description goes
+// first and the pattern follows. "*.*" means every file here, with or without a dot.
+QStringList nameFilters(const platform::dialogs::fileDialog& dialog) {
     QStringList filters;
-    for (const auto& f : dialog.filters)
-        filters << QString::fromStdString(f.description);
-    return filters.join(QStringLiteral(";;"));
+    for (const auto& f : dialog.filters) {
+        QString pattern =
+            QString::fromStdString(f.pattern).replace(QLatin1Char(';'), QLatin1Char(' '));
+        QStringList patterns = pattern.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        for (QString& p : patterns)
+            if (p == QStringLiteral("*.*"))
+                p = QStringLiteral("*");
+        filters << QString::fromStdString(f.description) + QStringLiteral(" (") +
+                       patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+    }
+    return filters;
 }
 
 std::optional<std::string> runFileDialog(const platform::dialogs::fileDialog& dialog, bool save) {
     QFileDialog box(owner());
-    box.setNameFilter(filterText(dialog));
+    box.setOption(QFileDialog::HideNameFilterDetails, true);
+    box.setNameFilters(nameFilters(dialog));
     box.setDefaultSuffix(QString::fromStdString(dialog.defaultSuffix));
     box.setOption(QFileDialog::ReadOnly, false);
     if (save) {

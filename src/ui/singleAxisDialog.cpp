@@ -66,6 +66,7 @@ const pairPlace places[singleAxisDialog::pairCount] = {
 constexpr int forceLabelWidth = 95;
 // Under the graph and the lower force label.
 constexpr int liveTextY = 432;
+constexpr int forceLabelMargin = 4;
 
 int editedAxis() {
     return std::min<int>(ms::whichTempAxis, settings::axisCount - 1);
@@ -96,9 +97,13 @@ void updateForceDisplay(textLabel& label, bool negativeSide) {
     const ms::forceDisplay shown = ms::getTempAxisForceDisplay(negativeSide);
     label.window->setText(QStringLiteral("Max: ") +
                           QString::fromStdString(floatToString(shown.maximum) + shown.unit));
-    label.window->move(shown.x, shown.y);
-    // A longer text ("Max: 12.3 in-lb") grows to the right, away from the curve's end.
-    label.window->resize(widthForCaption(label.window, forceLabelWidth), label.window->height());
+    // A longer text ("Max: 12.3 in-lb") grows to the right, away from the curve's end,
+    // as far as the dialog's edge and to the left from there.
+    const int width = widthForCaption(label.window, forceLabelWidth);
+    int x = shown.x;
+    if (const QWidget* dialog = label.window->parentWidget())
+        x = std::max(0, std::min(x, dialog->width() - forceLabelMargin - width));
+    label.window->setGeometry(x, shown.y, width, label.window->height());
 }
 
 // The active window owns the box: the dialog, while it runs.

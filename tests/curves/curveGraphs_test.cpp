@@ -152,6 +152,45 @@ TEST_F(curveGraph, theKnobCurveIsAnUnbrokenLineFromBottomLeftToTopRight) {
     }
 }
 
+// A low reading is drawn on the left, output 0 at the bottom: the curve climbs from the
+// bottom left to the top right, and an inverted knob falls instead. The range is
+// lopsided, so a curve drawn mirrored left to right would sit elsewhere.
+TEST_F(curveGraph, theKnobCurveClimbsFromTheLowReadingOnTheLeft) {
+    modifySetting::tempKnobRange.minimum = 1000;
+    modifySetting::tempKnobRange.maximum = 3900;
+    const int w2 = 370 / 2, h2 = 305 / 2;
+    const auto column = [w2](int raw) {
+        return w2 + static_cast<int>(0.95 * w2 * (raw - 2047.5) / 2047.5);
+    };
+    const int bottom = h2 + static_cast<int>(0.95 * h2), top = h2 - static_cast<int>(0.95 * h2);
+    // The rows of the curve's pixels in a column.
+    const auto rows = [this](int x) {
+        extent e;
+        for (int y = 0; y < knob.height; ++y)
+            if (knob.pixelAt(x, y) == knobCurveColour) {
+                e.top = std::min(e.top, y);
+                e.bottom = std::max(e.bottom, y);
+            }
+        return e;
+    };
+    for (bool inverted : {false, true}) {
+        SCOPED_TRACE(inverted ? "inverted" : "plain");
+        modifySetting::tempKnobRange.inverted = inverted;
+        setUpKnobGraph(knob);
+        updateSingleKnobGraph(knob, false);
+        const int low = inverted ? top : bottom, high = inverted ? bottom : top;
+        for (int raw : {200, 600, 900}) {
+            EXPECT_NEAR(rows(column(raw)).top, low, 2) << raw;
+            EXPECT_NEAR(rows(column(raw)).bottom, low, 2) << raw;
+        }
+        EXPECT_NEAR(rows(column(4000)).top, high, 2);
+        EXPECT_NEAR(rows(column(4000)).bottom, high, 2);
+        // Half way between the minimum and the centre: a quarter of the way up.
+        const int quarter = (3 * low + high) / 4;
+        EXPECT_NEAR(rows(column(1490)).top, quarter, 4);
+    }
+}
+
 TEST_F(curveGraph, settingsOutsideTheEditableRangesDrawOnlyTheGrid) {
     // A file can hold anything; the sweep must end and draw nothing it cannot place.
     for (float sensitivity : {0.0f, -1.0f, NAN, INFINITY}) {

@@ -27,6 +27,9 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -155,6 +158,79 @@ TEST_F(curveDialogs, axisDialogEditsTheCopyAndSetCloseStoresIt) {
     EXPECT_EQ(l.axisCurvature[0][2].window->text(), "2");
     EXPECT_TRUE(l.axisDisabled[0][2].window->isChecked());
     EXPECT_EQ(uniqueID::nextID, idsBefore);
+}
+
+// Every "Copy > All" asks its own question, writes the other five axes of the mode and
+// copies its groups on to the modes that follow mode A; the flags copy both flags,
+// disabled's group first.
+TEST_F(curveDialogs, copyToAllAxesForTheFlagsAndEveryValue) {
+    mainWindowLayout& l = startOn(3, 0);
+    std::vector<std::pair<int, int>> copied;
+    const auto refresh = ms::refreshCopiedGroup;
+    ms::refreshCopiedGroup = [&](int mode, int group) {
+        copied.emplace_back(mode, group);
+        refresh(mode, group);
+    };
+    struct {
+        int pair; // -1: the flags
+        const char* typed;
+        const char* question;
+        std::vector<std::pair<int, int>> groups;
+    } cases[] = {
+        {-1,
+         nullptr,
+         "Copy disabled and inverted settings to all other axes?",
+         {{1, ms::axisDisabledGroup},
+          {2, ms::axisDisabledGroup},
+          {1, ms::axisInvertedGroup},
+          {2, ms::axisInvertedGroup}}},
+        {1,
+         "2.5",
+         "Copy asymmetry scaling value to all other axes?",
+         {{1, ms::axisAsymmetryGroup}, {2, ms::axisAsymmetryGroup}}},
+        {2,
+         "0.3",
+         "Copy base deadzone value to all other axes?",
+         {{1, ms::axisBaseDeadzoneGroup}, {2, ms::axisBaseDeadzoneGroup}}},
+        {3,
+         "0.4",
+         "Copy variable deadzone value to all other axes?",
+         {{1, ms::axisVariableDeadzoneGroup}, {2, ms::axisVariableDeadzoneGroup}}},
+    };
+    analogSetting axisSettings::*members[] = {nullptr, &axisSettings::asymmetry,
+                                              &axisSettings::baseDeadzone,
+                                              &axisSettings::variableDeadzone};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.question);
+        copied.clear();
+        script.answer(button::ok);
+        runFrom<singleAxisDialog>(l.axisGraphs[0][1].window, [&](singleAxisDialog& d) {
+            if (c.pair < 0) {
+                d.disabledCheckbox.window->click();
+                d.invertedCheckbox.window->click();
+                d.copyCheckboxes.window->click();
+            } else {
+                typeInto(d.pairs[c.pair].editWindow, QString::fromLatin1(c.typed));
+                d.copyButtons[c.pair].window->click();
+            }
+        });
+        ASSERT_FALSE(script.boxes().empty());
+        EXPECT_EQ(script.boxes().back().text, c.question);
+        EXPECT_EQ(copied, c.groups);
+        for (int m = 0; m < 3; ++m)
+            for (int a : {0, 2, 3, 4, 5}) {
+                const axisSettings& x = settings::modes[m].axes[a];
+                if (c.pair < 0) {
+                    EXPECT_TRUE(x.disabled && x.inverted) << m << " " << a;
+                } else {
+                    EXPECT_FLOAT_EQ((x.*members[c.pair]).value, QString(c.typed).toFloat())
+                        << m << " " << a;
+                }
+            }
+        // The edited axis itself waits for Set/Close.
+        EXPECT_FALSE(settings::modes[0].axes[1].disabled);
+    }
+    ms::refreshCopiedGroup = refresh;
 }
 
 TEST_F(curveDialogs, axisDialogCloseBoxStoresNothingAndUndoBringsBackTheMode) {
@@ -351,6 +427,30 @@ TEST_F(curveDialogs, axisDialogShowsTheForceAtFullOutputAndRedrawsTheCurve) {
     configFile::useMetricUnits = false;
 }
 
+// The force at full output stays whole inside the dialog, whatever its length or the
+// place where the curve ends: rotation axes, metric units, no variable deadzone.
+TEST_F(curveDialogs, axisForceLabelsStayInsideTheDialog) {
+    mainWindowLayout& l = startOn(1, 0);
+    for (bool metric : {false, true})
+        for (int axis : {0, 3, 5}) {
+            SCOPED_TRACE(std::to_string(axis) + (metric ? " metric" : ""));
+            configFile::useMetricUnits = metric;
+            runFrom<singleAxisDialog>(l.axisGraphs[0][axis].window, [](singleAxisDialog& d) {
+                for (const char* deadzone : {"0.2", "0"}) {
+                    typeInto(d.pairs[3].editWindow, deadzone);
+                    for (QLabel* label : {d.forceDisplayTop.window, d.forceDisplayBottom.window}) {
+                        EXPECT_TRUE(d.rect().contains(label->geometry()))
+                            << label->text().toStdString() << " at " << label->x() << ","
+                            << label->y() << " " << label->width() << "x" << label->height()
+                            << " in " << d.width() << "x" << d.height();
+                        EXPECT_GE(label->width(), label->sizeHint().width());
+                    }
+                }
+            });
+        }
+    configFile::useMetricUnits = false;
+}
+
 TEST_F(curveDialogs, knobOrderingRuleMovesTheOtherPositions) {
     struct orderCase {
         int moved;
@@ -392,6 +492,47 @@ TEST_F(curveDialogs, knobOrderingRuleMovesTheOtherPositions) {
         EXPECT_EQ(result, 2);
         EXPECT_EQ(settings::modes[0].knobRange[1].minimum, range.minimum);
         EXPECT_EQ(settings::modes[0].knobRange[1].maximum, range.maximum);
+    }
+}
+
+// In mode B the positions held equal to mode A are locked: the moved one stops short of
+// them instead of pushing them.
+TEST_F(curveDialogs, knobOrderingStopsShortOfPositionsLockedInModeB) {
+    using sk = singleKnobDialog;
+    mainWindowLayout& l = startOn(2, 1, 1);
+    ms::modeUseConstant[ms::knobCenterGroup] = true;
+    l.updateModeConstantDisabling();
+    ASSERT_EQ(settings::activeMode, 1);
+    const settings::knobRangeSettings range = settings::modes[0].knobRange[1];
+    const settings::knobCenterSettings centre = settings::modes[0].knobCenter[1];
+    struct {
+        int to;
+        bool typed;
+        int expected;
+    } cases[] = {{600, false, 721}, {3374, true, 2113}, {1500, false, 1500}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.to);
+        const int result = runFrom<sk>(l.knobGraphs[1][1].window, [&](sk& d) {
+            ASSERT_TRUE(d.pairs[sk::centerPosition].sliderWindow->isEnabled());
+            if (c.typed)
+                typeInto(d.pairs[sk::centerPosition].editWindow, QString::number(c.to));
+            else
+                d.pairs[sk::centerPosition].sliderWindow->setValue(c.to);
+            EXPECT_EQ(ms::tempKnobCenter.center, c.expected);
+            EXPECT_EQ(d.pairs[sk::centerPosition].editWindow->text(), QString::number(c.expected));
+            EXPECT_EQ(d.pairs[sk::centerPosition].sliderWindow->value(), c.expected);
+            EXPECT_EQ(ms::tempKnobRange.minimum, range.minimum);
+            EXPECT_EQ(ms::tempKnobRange.maximum, range.maximum);
+            EXPECT_EQ(ms::tempKnobCenter.deadzoneEnd, centre.deadzoneEnd);
+            d.setClose.window->click();
+        });
+        EXPECT_EQ(result, 1);
+        const settings::mode& b = settings::modes[1];
+        EXPECT_EQ(b.knobCenter[1].center, c.expected);
+        EXPECT_EQ(b.knobRange[1].minimum, range.minimum);
+        EXPECT_EQ(b.knobRange[1].maximum, range.maximum);
+        EXPECT_EQ(b.knobCenter[1].deadzoneEnd, centre.deadzoneEnd);
+        EXPECT_EQ(settings::modes[0].knobCenter[1].center, centre.center);
     }
 }
 

@@ -233,6 +233,13 @@ TEST_F(diagnosticDialogs, checkErrorsOverHidShowsOnlyTheErrorWords) {
     EXPECT_EQ(lastBox().caption, "Errors (HID)");
     EXPECT_EQ(lastBox().text, sendReceive::makeErrorString(0x1, 0x4));
 
+    // The version answered, the error words did not: no errors are made up.
+    joystick->faults().noErrorReplies = true;
+    child<QPushButton>(d, diagnosticOptionsDialog::checkErrorsId)->click();
+    EXPECT_EQ(lastBox().caption, "Serial/HID");
+    EXPECT_EQ(lastBox().text, "Failed connect");
+
+    joystick->faults().noErrorReplies = false;
     joystick->faults().silent = true;
     child<QPushButton>(d, diagnosticOptionsDialog::checkErrorsId)->click();
     EXPECT_EQ(lastBox().caption, "Serial/HID");

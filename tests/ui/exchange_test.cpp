@@ -177,6 +177,20 @@ TEST_F(exchange, aReceiveOfTheSameSettingsLeavesNoChanges) {
     EXPECT_FLOAT_EQ(settings::modes[0].axes[1].sensitivity.value, 2.5f);
 }
 
+// A joystick that announces no packets: the receive ends at once, and the progress bar
+// shows empty rather than the busy bar of a range 0..0.
+TEST_F(exchange, aHidReceiveOfNoPacketsLeavesAnEmptyProgressBar) {
+    mainWindow& w = startWith(false, true);
+    ASSERT_EQ(sendReceive::currentConnection, sendReceive::connectionHid);
+    joystick->faults().zeroCount = true;
+    mainWindowLayout& l = w.layout();
+    script.answer(button::ok);
+    l.receiveButton.window->click();
+    EXPECT_FALSE(w.timer(sendReceive::receiveTimerId)->isActive());
+    EXPECT_LT(l.progressBar->minimum(), l.progressBar->maximum());
+    EXPECT_EQ(l.progressBar->value(), l.progressBar->minimum());
+}
+
 // --simulate pins the HID link to the simulated joystick before the window starts; the
 // window's reset of the link state keeps that choice.
 TEST_F(exchange, aPinnedHidInterfaceIsTheOnlyOneTaken) {

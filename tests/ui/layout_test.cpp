@@ -5,6 +5,7 @@
 #include "settings/settings.h"
 #include "ui/mainWindow.h"
 #include "ui/mainWindowLayout.h"
+#include "ui/settingsEdit.h"
 #include "ui/settingsLineEdit.h"
 
 #include <QCheckBox>
@@ -13,7 +14,9 @@
 #include <QPushButton>
 #include <QSet>
 #include <QSlider>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 
 namespace {
 
@@ -170,6 +173,15 @@ TEST_F(layout, editsInModeAAreCopiedToHeldConstantModes) {
     // Positions from values are truncated: 3.33f sits just below 333.
     EXPECT_NEAR(l.smoothing[2].sliderWindow->value(), 333, 1);
 
+    // Typed: kept as typed, and the other modes get the stored value, not the one shown
+    // in steps of the slider.
+    l.baseSensitivity[0].editWindow->setText("3.1234");
+    emit l.baseSensitivity[0].editWindow->focusLost();
+    EXPECT_EQ(settings::modes[0].baseSensitivity.value, 3.1234f);
+    EXPECT_EQ(settings::modes[1].baseSensitivity.value, 3.1234f);
+    EXPECT_EQ(settings::modes[2].baseSensitivity.value, 3.1234f);
+    EXPECT_EQ(l.baseSensitivity[2].editWindow->text(), "3.124");
+
     // An edit made while mode B is active is not copied back.
     l.tab.tabControl->setCurrentIndex(2);
     ms::modeUseConstant[ms::axisSensitivityGroup] = true;
@@ -177,6 +189,49 @@ TEST_F(layout, editsInModeAAreCopiedToHeldConstantModes) {
     emit l.axisSensitivity[1][1].window->focusLost();
     EXPECT_FLOAT_EQ(settings::modes[1].axes[1].sensitivity.value, 5.0f);
     EXPECT_FLOAT_EQ(settings::modes[0].axes[1].sensitivity.value, 2.0f);
+}
+
+// The user types in mode A and clicks another mode's tab: the edit loses the focus as
+// its page goes, and what was typed is stored in mode A and copied on as any edit.
+TEST_F(layout, aValueTypedBeforeATabSwitchIsStoredAndCopied) {
+    mainWindowLayout& l = startWithModes(3);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    settingsLineEdit* edit = l.axisSensitivity[0][1].window;
+    edit->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit->hasFocus(); }, 60000));
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("2.5"));
+    QTabBar* bar = l.tab.tabControl->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center());
+    ASSERT_EQ(l.tab.tabControl->currentIndex(), 2);
+    EXPECT_FALSE(edit->hasFocus());
+    EXPECT_FLOAT_EQ(settings::modes[0].axes[1].sensitivity.value, 2.5f);
+    EXPECT_FLOAT_EQ(settings::modes[1].axes[1].sensitivity.value, 2.5f);
+    EXPECT_FLOAT_EQ(settings::modes[2].axes[1].sensitivity.value, 2.5f);
+    EXPECT_EQ(l.axisSensitivity[1][1].window->text(), "2.5");
+}
+
+// Every axis caption is read whole inside its group box: it neither crosses the box's
+// border nor runs under its edit box.
+TEST_F(layout, axisCaptionsStayInsideTheirGroupBoxes) {
+    mainWindowLayout& l = startWithModes(1);
+    for (int a = 0; a < settings::axisCount; ++a) {
+        const QRect box = l.axisGroups[0][a].window->geometry();
+        for (settingsEdit* e : {static_cast<settingsEdit*>(&l.axisSensitivity[0][a]),
+                                static_cast<settingsEdit*>(&l.axisAsymmetry[0][a]),
+                                static_cast<settingsEdit*>(&l.axisBaseDeadzone[0][a]),
+                                static_cast<settingsEdit*>(&l.axisVariableDeadzone[0][a]),
+                                static_cast<settingsEdit*>(&l.axisCurvature[0][a])}) {
+            QLabel* caption = e->label.window;
+            const QRect text(caption->pos(), caption->sizeHint());
+            SCOPED_TRACE(caption->text().toStdString());
+            EXPECT_GE(text.left(), box.left() + 3);
+            EXPECT_LT(text.right(), e->window->x());
+            EXPECT_LE(e->window->geometry().right(), box.right() - 3);
+        }
+    }
 }
 
 TEST_F(layout, buttonCountsAndDiagnosticsIndicator) {

@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -23,6 +24,7 @@
 #include <QTest>
 #include <fstream>
 #include <iterator>
+#include <sys/stat.h>
 
 namespace {
 
@@ -49,8 +51,9 @@ class shell : public uiTest {};
 TEST_F(shell, startsWithDefaultsWithoutConfigurationOrFile) {
     mainWindow& w = start();
     EXPECT_EQ(w.windowTitle(), "Marlovan Settings - Not Connected");
-    // 765 x 730, or as much of it as the screen has room for (800 x 600 offscreen).
-    EXPECT_EQ(w.size(), QSize(765, 730).boundedTo(w.screen()->availableGeometry().size()));
+    // Its full size, or as much of it as the screen has room for (800 x 600 offscreen).
+    EXPECT_EQ(w.size(), w.fullSize().boundedTo(w.screen()->availableGeometry().size()));
+    EXPECT_EQ(w.fullSize().width(), 765);
     mainWindowLayout& l = w.layout();
     EXPECT_EQ(l.tab.tabControl->count(), 2);
     EXPECT_EQ(l.tab.selected(), 0);
@@ -112,6 +115,57 @@ TEST_F(shell, aFileOnTheCommandLineIsOpenedAndRemembered) {
     const auto config = readBytes(configPath());
     ASSERT_EQ(config.size(), 8 + path.size());
     EXPECT_EQ(std::string(config.begin() + 8, config.end()), path);
+}
+
+// The program's argument is one whole path: relative to the folder it was started in,
+// quotes included in the name.
+TEST_F(shell, aRelativeArgumentIsRememberedAbsoluteAndOpensFromAnotherFolder) {
+    const std::string folderPath = tempPath("profiles");
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folderPath)));
+    const std::string path = folderPath + "/say \"hi\".jxc";
+    writeSettingsFile(path, 3.0f);
+    writeConfig(tempPath("other.jxc"), true, true);
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(folderPath)));
+    file::initFromArgument("say \"hi\".jxc");
+    window = std::make_unique<mainWindow>();
+    EXPECT_EQ(file::active, path);
+    EXPECT_EQ(window->layout().axisSensitivity[0][0].window->text(), "3");
+    const auto config = readBytes(configPath());
+    EXPECT_EQ(std::string(config.begin() + 8, config.end()), path);
+    window.reset();
+
+    // Started later from elsewhere: the remembered file and choices are still there.
+    ASSERT_TRUE(QDir::setCurrent(before));
+    mainWindow& w = start();
+    EXPECT_EQ(file::active, path);
+    EXPECT_EQ(w.layout().axisSensitivity[0][0].window->text(), "3");
+    EXPECT_TRUE(configFile::useMetricUnits);
+    EXPECT_TRUE(configFile::autoRetrieveSettings);
+}
+
+// The window ends just below the tab control: no empty band at its foot.
+TEST_F(shell, theWindowEndsBelowTheTabControl) {
+    mainWindow& w = start();
+    w.fitTo(QSize(2000, 2000)); // a screen with room for all of it
+    EXPECT_EQ(w.size(), w.fullSize());
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QTabWidget* tabs = w.layout().tab.tabControl;
+    const int tabBottom = tabs->mapTo(&w, QPoint(0, tabs->height())).y();
+    EXPECT_GT(w.height(), tabBottom);
+    EXPECT_LE(w.height() - tabBottom, mainWindow::bottomMargin);
+}
+
+// A remembered file that has become a FIFO is not waited on: the window starts with
+// the defaults and no file.
+TEST_F(shell, aRememberedFifoIsNotOpened) {
+    const std::string path = tempPath("pipe.jxc");
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    writeConfig(path, true, false);
+    mainWindow& w = start();
+    EXPECT_TRUE(file::active.empty());
+    EXPECT_EQ(w.windowTitle(), "Marlovan Settings - Not Connected");
 }
 
 TEST_F(shell, aMissingFileOnTheCommandLineIsDroppedSilently) {

@@ -1,9 +1,16 @@
+#include "files/file.h"
 #include "ui/qtDialogs.h"
 #include "uiTestSupport.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -65,6 +72,46 @@ TEST(qtDialogs, theUnsavedQuestionHasSaveDiscardAndCancel) {
     EXPECT_EQ(box->standardButtons(),
               QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
     EXPECT_EQ(box->escapeButton(), box->button(QMessageBox::Cancel));
+}
+
+// "All Files (*.*)" lists every file, those without a dot in their name too; the
+// filters read as their descriptions.
+TEST(qtDialogs, allFilesListsFilesWithoutADot) {
+    ensureApplication();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (const char* name : {"profile.jxc", "notes", "image.bin"}) {
+        QFile f(folder.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    QStringList shownFilters, listed;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        if (auto* types = box->findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
+            for (int i = 0; i < types->count(); ++i)
+                shownFilters << types->itemText(i);
+        box->setDirectory(folder.path());
+        box->selectNameFilter(box->nameFilters().value(1));
+        auto* view = box->findChild<QListView*>(QStringLiteral("listView"));
+        const auto names = [&] {
+            QStringList found;
+            if (!view)
+                return found;
+            const QModelIndex root = view->rootIndex();
+            for (int r = 0; r < view->model()->rowCount(root); ++r)
+                found << view->model()->index(r, 0, root).data().toString();
+            found.sort();
+            return found;
+        };
+        (void)QTest::qWaitFor([&] { return names().size() == 3; }, 10000);
+        listed = names();
+        box->reject();
+    });
+    qtDialogs realisation;
+    EXPECT_FALSE(realisation.openFile(file::openDialog()).has_value());
+    EXPECT_EQ(shownFilters, (QStringList{"Marlovan Settings Files (*.jxc)", "All Files (*.*)"}));
+    EXPECT_EQ(listed, (QStringList{"image.bin", "notes", "profile.jxc"}));
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <cstdint>
 #include <fstream>
 #include <memory>
@@ -87,14 +88,17 @@ TEST_F(simulation, aJoystickListedFirstGetsNothingFromSendReceiveOrAFirmwareUpda
     const std::string image = tempPath("stick.bin");
     std::ofstream(image, std::ios::binary) << std::string(3000, '\x5A');
     firmwareDialog d(&w);
+    d.show();
     script.choose(image);
     d.findChild<QPushButton*>(QString::number(firmwareDialog::openFileId))->click();
+    auto* upload = d.findChild<QPushButton*>(QString::number(firmwareDialog::uploadId));
     testing::internal::CaptureStdout(); // the monitor client's trace
-    d.findChild<QPushButton*>(QString::number(firmwareDialog::uploadId))->click();
+    upload->click();
+    // The update runs on a worker; the window's loop runs until it has ended.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !d.updateRunning() && upload->isEnabled(); }, waitMs));
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(d.findChild<QLabel*>(QString::number(firmwareDialog::statusTextId))->text(),
-              "Uploaded stick.bin")
-        << script.boxes().back().text;
+              "Uploaded stick.bin");
     EXPECT_TRUE(joystick->serial()->waitForPhase(sim::SerialJoystick::phase::normal, waitMs));
 
     EXPECT_FALSE(otherJoystick.touched());
