@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -23,11 +22,6 @@ struct corpusInput {
     entry harness;
     std::filesystem::path path;
 };
-
-// Test listings name the input file instead of dumping the record's bytes.
-void PrintTo(const corpusInput& input, std::ostream* os) {
-    *os << input.path.filename().string();
-}
 
 std::vector<corpusInput> corpus() {
     std::vector<corpusInput> inputs;
@@ -48,28 +42,48 @@ std::vector<corpusInput> corpus() {
     return inputs;
 }
 
-std::string testName(const testing::TestParamInfo<corpusInput>& info) {
-    std::string name = info.param.target + "_" + info.param.path.filename().string();
-    for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c)))
-            c = '_';
-    return name;
+struct corpusTarget {
+    std::string name;
+    std::vector<corpusInput> inputs;
+};
+
+void PrintTo(const corpusTarget& target, std::ostream* os) {
+    *os << target.name;
 }
 
-class fuzzCorpus : public testing::TestWithParam<corpusInput> {};
-
-TEST_P(fuzzCorpus, runsCleanly) {
-    std::ifstream in(GetParam().path, std::ios::binary);
-    ASSERT_TRUE(in) << GetParam().path;
-    const std::vector<char> bytes{std::istreambuf_iterator<char>(in),
-                                  std::istreambuf_iterator<char>()};
-    // An exact-size heap copy, so reading one byte past the input is an ASan report.
-    std::unique_ptr<std::uint8_t[]> input(new std::uint8_t[bytes.size()]);
-    std::memcpy(input.get(), bytes.data(), bytes.size());
-    EXPECT_EQ(GetParam().harness(input.get(), bytes.size()), 0);
+// One test per target, not per input: thousands of inputs as processes of their own
+// would cost more in start-up than the inputs themselves.
+std::vector<corpusTarget> targets() {
+    std::vector<corpusTarget> result;
+    for (auto& input : corpus()) {
+        if (result.empty() || result.back().name != input.target)
+            result.push_back({input.target, {}});
+        result.back().inputs.push_back(std::move(input));
+    }
+    return result;
 }
 
-INSTANTIATE_TEST_SUITE_P(corpus, fuzzCorpus, testing::ValuesIn(corpus()), testName);
+std::string testName(const testing::TestParamInfo<corpusTarget>& info) {
+    return info.param.name;
+}
+
+class fuzzCorpus : public testing::TestWithParam<corpusTarget> {};
+
+TEST_P(fuzzCorpus, everyInputRunsCleanly) {
+    for (const auto& entry : GetParam().inputs) {
+        SCOPED_TRACE(entry.path.string());
+        std::ifstream in(entry.path, std::ios::binary);
+        ASSERT_TRUE(in);
+        const std::vector<char> bytes{std::istreambuf_iterator<char>(in),
+                                      std::istreambuf_iterator<char>()};
+        // An exact-size heap copy, so reading one byte past the input is an ASan report.
+        std::unique_ptr<std::uint8_t[]> input(new std::uint8_t[bytes.size()]);
+        std::memcpy(input.get(), bytes.data(), bytes.size());
+        EXPECT_EQ(entry.harness(input.get(), bytes.size()), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(corpus, fuzzCorpus, testing::ValuesIn(targets()), testName);
 
 // An empty or missing corpus folder would make the tests above pass by running nothing.
 TEST(fuzzCorpusFolders, everyTargetHasInputs) {
