@@ -21,6 +21,7 @@ bool isConnected = false;
 std::uint8_t outputBuffer[outputReportSize] = {packetReportId};
 std::uint8_t inputBuffer[inputBufferSize] = {};
 platform::hid::openError lastOpenError = platform::hid::openError::notFound;
+std::string refusedPath;
 std::string onlyPath;
 
 namespace {
@@ -111,6 +112,7 @@ void init() {
     devicePath.clear();
     onlyPath.clear();
     lastOpenError = platform::hid::openError::notFound;
+    refusedPath.clear();
     std::fill(std::begin(outputBuffer), std::end(outputBuffer), 0);
     outputBuffer[0] = packetReportId;
     std::fill(std::begin(inputBuffer), std::end(inputBuffer), 0);
@@ -123,6 +125,7 @@ bool connectDevice() {
     isConnected = false;
     handle.reset();
     lastOpenError = platform::hid::openError::notFound;
+    refusedPath.clear();
     for (const auto& interface : platform::usbDevices::listHidInterfaces()) {
         if (interface.vendor != joystickIds::vendor || interface.product != joystickIds::product)
             continue;
@@ -134,11 +137,14 @@ bool connectDevice() {
             devicePath = interface.path;
             isConnected = true;
             lastOpenError = platform::hid::openError::none;
+            refusedPath.clear();
             break;
         }
         // A refused open says more than a vanished one; keep the most telling reason.
         if (lastOpenError != platform::hid::openError::permissionDenied)
             lastOpenError = opened.error;
+        if (opened.error == platform::hid::openError::permissionDenied && refusedPath.empty())
+            refusedPath = interface.path;
     }
     return isConnected;
 }

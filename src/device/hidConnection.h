@@ -36,6 +36,8 @@ extern std::uint8_t inputBuffer[inputBufferSize];
 // Why the last search did not connect although the joystick's interface is present:
 // permissionDenied means the user may not open it (a udev rule is missing).
 extern platform::hid::openError lastOpenError;
+// The interface whose open was refused by that search ("/dev/hidraw3"), else empty.
+extern std::string refusedPath;
 // Non-empty: the search takes only the interface at this path (the simulated joystick
 // of --simulate, which a real joystick plugged in must not stand in for).
 extern std::string onlyPath;

@@ -62,6 +62,8 @@ bool tryConnectionState(exchangeWindow& window) {
     currentConnection = connectionNone;
     const std::int32_t previousState = activeState;
     activeState = 0;
+    // A refusal counts only when this probe met it.
+    serial.openError = 0;
 
     if (hidConnection::connectDevice()) {
         activeState = 1;

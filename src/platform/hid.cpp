@@ -11,9 +11,14 @@ namespace platform::hid {
 
 namespace {
 
+struct registeredDevice {
+    opener open;
+    openError failure = openError::notFound;
+};
+
 struct registered {
     std::mutex lock;
-    std::map<std::string, opener> devices;
+    std::map<std::string, registeredDevice> devices;
 };
 
 registered& registry() {
@@ -59,19 +64,22 @@ openError classify(int errorNumber) {
 
 openResult open(const std::string& path) {
     opener registeredOpener;
+    openError registeredFailure = openError::notFound;
     {
         auto& r = registry();
         std::lock_guard guard(r.lock);
         auto it = r.devices.find(path);
-        if (it != r.devices.end())
-            registeredOpener = it->second;
+        if (it != r.devices.end()) {
+            registeredOpener = it->second.open;
+            registeredFailure = it->second.failure;
+        }
     }
     if (registeredOpener) {
         openResult result;
         result.handle = registeredOpener();
         if (!result.handle) {
-            result.error = openError::notFound;
-            result.errorNumber = ENODEV;
+            result.error = registeredFailure;
+            result.errorNumber = registeredFailure == openError::permissionDenied ? EACCES : ENODEV;
         }
         return result;
     }
@@ -92,10 +100,10 @@ openResult open(const std::string& path) {
     return {std::make_unique<hidapiDevice>(handle), openError::none, 0};
 }
 
-void registerDevice(const std::string& path, opener open) {
+void registerDevice(const std::string& path, opener open, openError failure) {
     auto& r = registry();
     std::lock_guard guard(r.lock);
-    r.devices[path] = std::move(open);
+    r.devices[path] = registeredDevice{std::move(open), failure};
 }
 
 void unregisterDevice(const std::string& path) {

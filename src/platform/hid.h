@@ -34,8 +34,9 @@ openResult open(const std::string& path);
 
 using opener = std::function<std::unique_ptr<device>()>;
 // Devices registered here are opened in-process; the opener is called on every open
-// and may be called from any thread.
-void registerDevice(const std::string& path, opener open);
+// and may be called from any thread. When it gives no device the open fails with
+// `failure` (a test's joystick that the user may not open: permissionDenied).
+void registerDevice(const std::string& path, opener open, openError failure = openError::notFound);
 void unregisterDevice(const std::string& path);
 
 } // namespace platform::hid

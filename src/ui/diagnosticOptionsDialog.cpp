@@ -1,5 +1,6 @@
 #include "ui/diagnosticOptionsDialog.h"
 
+#include "device/accessHint.h"
 #include "device/hidConnection.h"
 #include "device/sendReceive.h"
 #include "device/serialConnection.h"
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -153,17 +155,31 @@ void diagnosticOptionsDialog::testSerialConnection() {
         serialConnection probe;
         probe.connectRetries = serialConnection::defaultConnectRetries;
         probe.replyTimeout = serialConnection::defaultReplyTimeout;
-        if (probe.getComPortPath(true, false) && probe.connect(true)) {
+        // A port that is there but may not be opened is a permission problem, not a
+        // missing port.
+        std::string refusedPort;
+        auto opened = [&probe, &refusedPort] {
+            if (probe.connect(true))
+                return true;
+            if (refusedPort.empty() && (probe.openError == EACCES || probe.openError == EPERM))
+                refusedPort = probe.portPath;
+            return false;
+        };
+        if (probe.getComPortPath(true, false) && opened()) {
             dialogs::messageBox("Serial connection succeeded\nPort: " + probe.portPath,
                                 "Serial Test");
             probe.disconnect();
             // Give the joystick a moment before the settings link opens the port again.
             std::this_thread::sleep_for(std::chrono::milliseconds(afterSerialTestMilliseconds));
-        } else if (probe.getComPortPath(true, true) && probe.connect(true)) {
+        } else if (probe.getComPortPath(true, true) && opened()) {
             dialogs::messageBox("Serial connection test found bootloader mode\nPort: " +
                                     probe.portPath,
                                 "Serial Test");
             probe.disconnect();
+        } else if (!refusedPort.empty()) {
+            dialogs::messageBox("Serial connection failed\n" +
+                                    sendReceive::serialPortAccessHint(refusedPort),
+                                "Serial Test");
         } else {
             dialogs::messageBox("Serial connection failed\nUnable to detect COM port",
                                 "Serial Test");

@@ -128,6 +128,8 @@ int main(int argc, char** argv) {
 
     // A style named with -style is kept; only the tooltip delay is added to it.
     QApplication::setStyle(new toolTipDelayStyle(QApplication::style()->name()));
+    // Wayland takes the window's icon and name from the installed desktop entry.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.marlovan.settings"));
 
     std::unique_ptr<sim::Joystick> joystick;
     if (o.simulate) {

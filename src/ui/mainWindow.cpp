@@ -1,5 +1,6 @@
 #include "ui/mainWindow.h"
 
+#include "device/accessHint.h"
 #include "device/hidConnection.h"
 #include "device/linkOwnership.h"
 #include "device/sendReceive.h"
@@ -303,6 +304,18 @@ void mainWindow::stopTimer(int id) {
 
 void mainWindow::updateTitle() {
     SetWindowTitle();
+    explainRefusedAccess();
+}
+
+void mainWindow::explainRefusedAccess() {
+    if (accessHintShown || sendReceive::activeState != 0 ||
+        sendReceive::currentConnection == sendReceive::connectionBootMonitor)
+        return;
+    const std::string hint = sendReceive::accessHint();
+    if (hint.empty())
+        return;
+    accessHintShown = true;
+    platform::dialogs::messageBox(hint, "No Access");
 }
 
 void mainWindow::refreshFromSettings() {

@@ -121,6 +121,7 @@ private:
     void fillRecentMenu();
     void fitToScreen();
     void receiveAfterAsking(goAhead answer);
+    void explainRefusedAccess();
 
     std::unique_ptr<mainWindowLayout> windowLayout;
     std::map<int, QAction*> actions;
@@ -138,6 +139,8 @@ private:
     bool deferredRemoved = false;
     static constexpr int deferredEventMilliseconds = 50;
     int naturalHeight = fullHeight;
+    // The access hint is shown once a run.
+    bool accessHintShown = false;
 };
 
 // The main window while it exists.

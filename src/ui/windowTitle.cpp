@@ -1,11 +1,13 @@
 #include "ui/windowTitle.h"
 
+#include "device/accessHint.h"
 #include "device/sendReceive.h"
 #include "device/serialConnection.h"
 #include "files/file.h"
 
 QString composeWindowTitle(const std::string& currentFile, int activeState, int currentConnection,
-                           const std::string& serialPortName, bool changed) {
+                           const std::string& serialPortName, bool changed,
+                           const std::string& refusedDevice) {
     QString title = QStringLiteral("Marlovan Settings");
     const QString mark = changed ? QStringLiteral("*") : QString();
     if (!currentFile.empty())
@@ -16,6 +18,9 @@ QString composeWindowTitle(const std::string& currentFile, int activeState, int 
     if (activeState == 0) {
         if (currentConnection == sendReceive::connectionBootMonitor)
             title += QStringLiteral(" - Connected: Bootloader Mode (Reset or check firmware)");
+        else if (!refusedDevice.empty())
+            title +=
+                QStringLiteral(" - No Access (") + QString::fromStdString(refusedDevice) + u')';
         else
             title += QStringLiteral(" - Not Connected");
     } else if (activeState == 1) {
@@ -31,5 +36,5 @@ QString composeWindowTitle(const std::string& currentFile, int activeState, int 
 QString composeWindowTitle() {
     return composeWindowTitle(file::active, sendReceive::activeState,
                               sendReceive::currentConnection, serial.portName,
-                              file::hasUnsavedChanges());
+                              file::hasUnsavedChanges(), sendReceive::refusedDeviceName());
 }

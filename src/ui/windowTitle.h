@@ -5,8 +5,10 @@
 
 // The main window's title from the current settings file and the connection state:
 // "Marlovan Settings [name.jxc] - Connected (ttyACM0)". Unsaved changes put a '*'
-// after the file name ("[name.jxc*]", or "Marlovan Settings*" without a file).
+// after the file name ("[name.jxc*]", or "Marlovan Settings*" without a file). Without
+// a link, a device that was found but may not be opened gives "- No Access (hidraw3)".
 QString composeWindowTitle(const std::string& currentFile, int activeState, int currentConnection,
-                           const std::string& serialPortName, bool changed = false);
+                           const std::string& serialPortName, bool changed = false,
+                           const std::string& refusedDevice = {});
 // The same from the program's own state (which compares the settings blocks).
 QString composeWindowTitle();

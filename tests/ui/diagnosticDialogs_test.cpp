@@ -33,6 +33,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -300,6 +303,45 @@ TEST_F(diagnosticDialogs, serialTestReportsWhatItFoundAndReopensTheLink) {
     EXPECT_EQ(lastBox().caption, "Serial Test");
     EXPECT_FALSE(serial.isConnected());
     EXPECT_EQ(script.boxes().size(), 3u);
+}
+
+// A port the user may not open (no udev rule, not in its group) is a permission
+// problem, both in the serial test and in the window.
+TEST_F(diagnosticDialogs, serialTestTellsARefusedPortFromAMissingOne) {
+    const passwd* nobody = ::getpwnam("nobody");
+    if (::geteuid() != 0 || nobody == nullptr)
+        GTEST_SKIP() << "needs root and the user nobody to be refused a port";
+    const QString cwd = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(folder.path()));
+    struct restore {
+        QString path;
+        ~restore() { QDir::setCurrent(path); }
+    } back{cwd};
+
+    startWith(true, false);
+    const std::string port = joystick->serial()->portPath();
+    ASSERT_EQ(::chmod(port.c_str(), 0600), 0);
+    diagnosticOptionsDialog d(window.get());
+    QPushButton* test = child<QPushButton>(d, diagnosticOptionsDialog::testSerialId);
+    ASSERT_EQ(::seteuid(nobody->pw_uid), 0);
+    test->click();
+    ASSERT_EQ(::seteuid(0), 0);
+
+    ASSERT_EQ(script.boxes().size(), 2u);
+    const auto& report = script.boxes()[0];
+    EXPECT_EQ(report.caption, "Serial Test");
+    EXPECT_EQ(report.text.rfind("Serial connection failed\nThe joystick's serial port " + port +
+                                    " is present but may not be opened (permission denied).\n",
+                                0),
+              0u)
+        << report.text;
+    EXPECT_NE(report.text.find("sudo udevadm trigger"), std::string::npos) << report.text;
+    // The re-probe after the test found the same refusal: the window says so once.
+    EXPECT_EQ(script.boxes()[1].caption, "No Access");
+    EXPECT_NE(script.boxes()[1].text.find(port), std::string::npos);
+    const std::string name = port.substr(std::string("/dev/").size());
+    EXPECT_EQ(window->windowTitle(),
+              QString::fromStdString("Marlovan Settings - No Access (" + name + ")"));
 }
 
 TEST_F(diagnosticDialogs, tareSendsTheCommandOverEitherLinkAndHoldsTheButtonBriefly) {

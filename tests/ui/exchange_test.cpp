@@ -1,9 +1,13 @@
 #include "uiTestSupport.h"
 
+#include "device/accessHint.h"
 #include "device/hidConnection.h"
+#include "device/joystickIds.h"
 #include "device/sendReceive.h"
 #include "device/serialConnection.h"
 #include "files/file.h"
+#include "platform/hid.h"
+#include "platform/usbDevices.h"
 #include "settings/modifySetting.h"
 #include "settings/settings.h"
 #include "sim/joystick/Joystick.h"
@@ -268,12 +272,72 @@ TEST_F(exchange, arrivalAndRemovalReprobeTheLinks) {
     EXPECT_EQ(script.boxes()[0].text, "Retrieve all settings from joystick?");
 }
 
-TEST_F(exchange, theDeviceWatchNoticesTheJoystick) {
+TEST_F(exchange, theDeviceWatchNoticesPlugAndUnplug) {
     mainWindow& w = start();
     ASSERT_EQ(sendReceive::activeState, 0);
+    // Plugged while the window runs: the registered entries raise the watch's events as
+    // udev's would.
     joystick = std::make_unique<sim::Joystick>();
     ASSERT_TRUE(QTest::qWaitFor([] { return sendReceive::activeState == 1; }, 20000));
-    EXPECT_NE(w.windowTitle(), "Marlovan Settings - Not Connected");
+    EXPECT_TRUE(w.windowTitle().startsWith("Marlovan Settings - Connected ("));
+    EXPECT_TRUE(w.layout().sendButton.window->isEnabled());
+
+    joystick->unplug();
+    ASSERT_TRUE(QTest::qWaitFor([] { return sendReceive::activeState == 0; }, 20000));
+    EXPECT_EQ(w.windowTitle(), "Marlovan Settings - Not Connected");
+    EXPECT_FALSE(w.layout().sendButton.window->isEnabled());
+    EXPECT_TRUE(script.boxes().empty());
+}
+
+// A joystick whose HID interface the user may not open, as on a system without the
+// udev rules.
+TEST_F(exchange, aRefusedJoystickIsNamedInTheTitleAndExplainedOnce) {
+    const std::string path = "/dev/marlovan-test/hidraw7";
+    platform::hid::registerDevice(
+        path, [] { return nullptr; }, platform::hid::openError::permissionDenied);
+    auto entry = platform::usbDevices::registerHidInterface(
+        {path, joystickIds::vendor, joystickIds::product});
+    struct cleanup {
+        std::string path;
+        platform::usbDevices::token entry;
+        ~cleanup() {
+            platform::usbDevices::unregister(entry);
+            platform::hid::unregisterDevice(path);
+        }
+    } gone{path, entry};
+
+    mainWindow& w = start();
+    EXPECT_EQ(w.windowTitle(), "Marlovan Settings - No Access (hidraw7)");
+    EXPECT_FALSE(w.layout().sendButton.window->isEnabled());
+    ASSERT_EQ(script.boxes().size(), 1u);
+    const std::string text = script.boxes()[0].text;
+    EXPECT_EQ(script.boxes()[0].caption, "No Access");
+    EXPECT_EQ(text, sendReceive::accessHint());
+    EXPECT_NE(text.find("HID interface " + path +
+                        " is present but may not be opened (permission denied)"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("  sudo udevadm control --reload-rules\n  sudo udevadm trigger\n"),
+              std::string::npos)
+        << text;
+    // The rules file where it is installed, else the rule to write.
+    const std::string installed = sendReceive::installedRulesFile();
+    if (installed.empty())
+        EXPECT_NE(text.find("TAG+=\"uaccess\", ENV{ID_MM_DEVICE_IGNORE}=\"1\""), std::string::npos)
+            << text;
+    else
+        EXPECT_NE(text.find("installed in " + installed), std::string::npos) << text;
+
+    // Probing again (a plug event, a failed send) says it in the title only.
+    w.deviceArrived();
+    EXPECT_EQ(w.windowTitle(), "Marlovan Settings - No Access (hidraw7)");
+    EXPECT_EQ(script.boxes().size(), 1u);
+
+    platform::usbDevices::unregister(entry);
+    gone.entry = 0;
+    w.deviceRemoved();
+    EXPECT_EQ(w.windowTitle(), "Marlovan Settings - Not Connected");
+    EXPECT_EQ(script.boxes().size(), 1u);
 }
 
 } // namespace
