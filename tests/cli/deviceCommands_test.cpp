@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -243,7 +244,13 @@ TEST_F(deviceCommands, aPortThatMayNotBeOpenedSaysHowToGetAccess) {
                             " is present but may not be opened (permission denied)"),
               std::string::npos)
         << info.err;
-    EXPECT_NE(info.err.find("sudo usermod -aG"), std::string::npos) << info.err;
+    EXPECT_NE(info.err.find("  sudo udevadm control --reload-rules\n  sudo udevadm trigger\n"),
+              std::string::npos)
+        << info.err;
+    // Joining the owning group helps, unless that group is root's.
+    struct stat port {};
+    ASSERT_EQ(::stat(joystick.portPath().c_str(), &port), 0);
+    EXPECT_EQ(info.err.find("sudo usermod -aG") != std::string::npos, port.st_gid != 0) << info.err;
 }
 
 } // namespace
