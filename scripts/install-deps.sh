@@ -12,6 +12,8 @@ packages=(
     lrzsz
     # tests/fuzz/run-all.sh (libFuzzer) and benchmarks/run-all.sh (start-up under X)
     clang xvfb
+    # the install test: man pages, and the validators of the desktop files and udev rules
+    help2man file desktop-file-utils appstream libxml2-utils shared-mime-info udev
 )
 [ "$#" -gt 0 ] && packages+=("$@")
 

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Builds the Debian package of Marlovan Settings: an optimised build under build/deb,
+# packed by CPack (dependencies from dpkg-shlibdeps), checked with lintian. Prints the
+# package's path as its last line.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh dpkg-dev lintian >&2
+
+build=${MARLOVAN_DEB_BUILD_DIR:-build/deb}
+# Installing must not build every test first: only the programs and their pages go in.
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+    -DMARLOVAN_DEBIAN_PACKAGE=ON -DMARLOVAN_BUILD_GUI=ON -DMARLOVAN_SANITIZE=OFF \
+    -DMARLOVAN_BUILD_BENCHMARKS=OFF -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON >&2
+cmake --build "$build" -j"$(nproc)" \
+    --target marlovan-cli marlovan-settings marlovan_man_pages marlovan_debian_changelog >&2
+
+rm -f "$build"/marlovan-settings_*.deb
+(cd "$build" && cpack -G DEB) >&2
+deb=$(ls "$build"/marlovan-settings_*.deb)
+
+# lintian fails on errors; warnings are shown.
+lintian --fail-on error --no-tag-display-limit "$deb" >&2
+
+realpath "$deb"
