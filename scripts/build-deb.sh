@@ -8,6 +8,10 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh dpkg-dev lintian >&2
 
 build=${MARLOVAN_DEB_BUILD_DIR:-build/deb}
+# Debian's hardening flags (stack protector, fortify, relro), read at the first configure.
+CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
+LDFLAGS=$(dpkg-buildflags --get LDFLAGS)
+export CXXFLAGS LDFLAGS
 # Installing must not build every test first: only the programs and their pages go in.
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
     -DMARLOVAN_DEBIAN_PACKAGE=ON -DMARLOVAN_BUILD_GUI=ON -DMARLOVAN_SANITIZE=OFF \
