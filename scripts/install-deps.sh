@@ -14,6 +14,7 @@ packages=(
     clang xvfb
     # the install test: man pages, and the validators of the desktop files and udev rules
     help2man file desktop-file-utils appstream libxml2-utils shared-mime-info udev
+    bash-completion
 )
 [ "$#" -gt 0 ] && packages+=("$@")
 
