@@ -24,6 +24,6 @@ rm -f "$build"/marlovan-settings_*.deb
 deb=$(ls "$build"/marlovan-settings_*.deb)
 
 # lintian fails on errors; warnings are shown.
-lintian --fail-on error --no-tag-display-limit "$deb" >&2
+lintian --fail-on error --tag-display-limit 0 "$deb" >&2
 
 realpath "$deb"

@@ -27,9 +27,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "udev")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "settings, profiles and firmware updates for the Marlovan joystick")
+# The summary is the synopsis; this is the extended description below it.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "settings, profiles and firmware updates for the Marlovan joystick
-Marlovan Settings edits every setting the Marlovan force-sensing six-axis
+    "Marlovan Settings edits every setting the Marlovan force-sensing six-axis
 joystick holds: axis response curves, deadzones, knobs, buttons, autofire,
 cruise control, the vibration motor and the LEDs. It sends them to the stick
 and reads them back over its HID and USB serial links, keeps them as profiles
