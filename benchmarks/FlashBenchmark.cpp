@@ -4,6 +4,7 @@
 // applet, verified by reading back), over USB (raw blocks) and a plain line (XMODEM).
 
 #include "CountingSerialPort.h"
+#include "benchmarkImage.h"
 
 #include "firmwareuploader/FlashFactory.h"
 #include "firmwareuploader/Flasher.h"
@@ -29,17 +30,7 @@ namespace {
 constexpr std::size_t imageSize = 256 * 1024;
 
 std::string writeImage() {
-    std::string path = (std::filesystem::temp_directory_path() /
-                        ("flash-benchmark-" + std::to_string(::getpid()) + ".bin"))
-                           .string();
-    std::vector<char> bytes(imageSize);
-    std::uint32_t state = 12345;
-    for (auto& b : bytes) {
-        state = state * 1103515245u + 12345u;
-        b = static_cast<char>(state >> 16);
-    }
-    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<long>(bytes.size()));
-    return path;
+    return writeBenchmarkImage("flash-benchmark", imageSize);
 }
 
 // state.range(0): monitor extensions on; state.range(1): USB link.

@@ -7,6 +7,7 @@
 //   build/test/benchmarks/update_benchmarks
 // Arguments are image sizes in KiB.
 
+#include "benchmarkImage.h"
 #include "device/sendReceive.h"
 #include "device/serialConnection.h"
 #include "firmwareuploader/firmwareUpdate.h"
@@ -48,17 +49,7 @@ private:
 };
 
 std::string writeImage(std::size_t size) {
-    const std::string path = (std::filesystem::temp_directory_path() /
-                              ("update-benchmark-" + std::to_string(::getpid()) + ".bin"))
-                                 .string();
-    std::vector<char> bytes(size);
-    std::uint32_t state = 12345;
-    for (auto& b : bytes) {
-        state = state * 1103515245u + 12345u;
-        b = static_cast<char>(state >> 16);
-    }
-    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<long>(bytes.size()));
-    return path;
+    return writeBenchmarkImage("update-benchmark", size);
 }
 
 // The settings link up, as the CLI has it before the update.
