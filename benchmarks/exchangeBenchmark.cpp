@@ -30,22 +30,25 @@ namespace {
 
 constexpr int packet = settingsParser::packetSize;
 
-// One request/reply on the joystick's HID interface with nothing else done: the
-// output report, then input reports until the reply.
-double hidRoundTripMs() {
+// `trips` requests and their replies on the joystick's HID interface, back to back
+// with nothing else done: the output report, then input reports until the reply. Timed
+// as a run, like the exchange it is held against, so both carry the same stragglers.
+double hidRoundTripsMs(int trips) {
     auto opened = platform::hid::open(hidConnection::devicePath);
     if (!opened.handle)
         return -1;
     settingsParser::buildRequestFirmwareVersion();
     std::uint8_t report[hidConnection::outputReportSize] = {hidConnection::packetReportId};
     std::copy_n(settingsParser::data, packet, report + 1);
-    const auto times = bench::repeat(50, [&] {
-        opened.handle->write(report, sizeof report);
-        std::uint8_t in[hidConnection::readSize];
-        for (int i = 0; i < 50; ++i) {
-            if (opened.handle->read(in, sizeof in, 16) > 0 &&
-                in[0] == hidConnection::packetReportId)
-                break;
+    const auto times = bench::repeat(9, [&] {
+        for (int trip = 0; trip < trips; ++trip) {
+            opened.handle->write(report, sizeof report);
+            std::uint8_t in[hidConnection::readSize];
+            for (int i = 0; i < 50; ++i) {
+                if (opened.handle->read(in, sizeof in, 16) > 0 &&
+                    in[0] == hidConnection::packetReportId)
+                    break;
+            }
         }
     });
     return bench::median(times);
@@ -88,20 +91,20 @@ void serialFigures() {
 void hidFigures() {
     bench::session s(true, false);
     const auto count = static_cast<int>(bench::currentBlock().size()) / packet;
-    const auto send = bench::repeat(5, [&] {
+    const auto send = bench::repeat(9, [&] {
         if (!s.send())
             fail("HID send");
     });
-    const auto receive = bench::repeat(5, [&] {
+    const auto receive = bench::repeat(9, [&] {
         if (!s.receive())
             fail("HID receive");
     });
-    const double roundTrip = hidRoundTripMs();
+    const double roundTrips = hidRoundTripsMs(count);
     const std::string trips = std::to_string(count) + " round trips";
     bench::row("HID send (" + std::to_string(count) + " packets)", bench::median(send), "ms", trips,
-               count * roundTrip, "");
+               roundTrips, "");
     bench::row("CLI HID receive (" + std::to_string(count) + " packets)", bench::median(receive),
-               "ms", trips, count * roundTrip, "within 1.1x");
+               "ms", trips, roundTrips, "within 1.1x");
 }
 
 struct scaling {

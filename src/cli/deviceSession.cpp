@@ -45,10 +45,15 @@ void terminalWindow::setProgressPosition(int position) {
 }
 
 void terminalWindow::startTimer(int id, int) {
-    running.insert(id);
+    running[id] = std::chrono::steady_clock::now();
     if (id == sendReceive::receiveTimerId) {
         receiveStarted = true;
     }
+}
+
+std::chrono::steady_clock::time_point terminalWindow::startedAt(int id) const {
+    auto it = running.find(id);
+    return it != running.end() ? it->second : std::chrono::steady_clock::now();
 }
 
 void terminalWindow::stopTimer(int id) {
@@ -117,20 +122,21 @@ void deviceSession::runReceiveTimer() {
     using clock = std::chrono::steady_clock;
     const auto period = std::chrono::milliseconds(sendReceive::receiveTimerMilliseconds);
     platform::usbDevices::watch devices;
-    // Ticks every period, as a window timer does, not a period after each tick ended.
-    auto next = clock::now();
+    // Scheduled as a window timer is: a period after the timer started, then a period
+    // after each tick began. A tick that ran longer than the period (it read packet
+    // after packet) is followed at once, not a period after it ended.
+    auto next = exchangeWindow.startedAt(sendReceive::receiveTimerId) + period;
     while (exchangeWindow.timerRunning(sendReceive::receiveTimerId)) {
-        next += period;
         std::this_thread::sleep_until(next);
+        const auto now = clock::now();
+        next += period;
+        if (next < now) {
+            next = now + period; // ticks that ran late are not made up
+        }
         if (!devices.drain().empty()) {
             sendReceive::tryConnectionState(exchangeWindow);
         }
         sendReceive::timerLoopReceiveSettings(exchangeWindow);
-        // Like a window timer: ticks that ran late are not made up.
-        const auto now = clock::now();
-        if (now > next) {
-            next += (now - next) / period * period;
-        }
     }
 }
 

@@ -5,10 +5,11 @@
 #include "device/exchangeWindow.h"
 #include "platform/dialogs.h"
 
+#include <chrono>
 #include <functional>
 #include <iosfwd>
+#include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -44,8 +45,10 @@ public:
     void updateTitle() override {}
     void refreshFromSettings() override {}
 
-    bool timerRunning(int id) const { return running.count(id) != 0; }
+    bool timerRunning(int id) const { return running.contains(id); }
     bool receiveTimerStarted() const { return receiveStarted; }
+    // When timer `id` was last started.
+    std::chrono::steady_clock::time_point startedAt(int id) const;
     // Ends the progress line, if one was drawn.
     void finishProgress();
 
@@ -54,7 +57,7 @@ private:
     bool show;
     bool drawn = false;
     int maximum = 0;
-    std::set<int> running;
+    std::map<int, std::chrono::steady_clock::time_point> running;
     bool receiveStarted = false;
 };
 

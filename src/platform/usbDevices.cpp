@@ -1,9 +1,15 @@
 #include "platform/usbDevices.h"
 #include "platform/usbRegistry.h"
 
+#include <algorithm>
+#include <climits>
+#include <dirent.h>
 #include <libudev.h>
+#include <string_view>
 #include <sys/epoll.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace platform::usbDevices {
 
@@ -31,25 +37,46 @@ std::optional<properties> usbDeviceAttributes(udev_device* device) {
     return attributes;
 }
 
-template <typename visit> void enumerate(const char* subsystem, visit&& onDevice) {
+// The devices of a class, in the order of their paths in the device tree. The class
+// folder links each one into that tree; those under /sys/devices/virtual/ (virtual
+// terminals, ptys, ptmx, the console: dozens on any machine, none of them a port)
+// are left out by their link alone when `skipVirtual` is set (not for hidraw: a HID
+// device over uhid, Bluetooth's among them, is virtual). udev's own enumeration would
+// read every one's attributes first, which made up most of the cost of a scan.
+template <typename visit>
+void enumerate(const char* subsystem, bool skipVirtual, visit&& onDevice) {
+    const std::string folder = std::string("/sys/class/") + subsystem;
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        char target[PATH_MAX];
+        const ssize_t n = ::readlinkat(::dirfd(dir), entry->d_name, target, sizeof target - 1);
+        if (skipVirtual && n > 0 &&
+            std::string_view(target, static_cast<std::size_t>(n)).find("/devices/virtual/") !=
+                std::string_view::npos)
+            continue;
+        names.emplace_back(entry->d_name);
+    }
+    ::closedir(dir);
+
     udev* context = udev_new();
     if (!context)
         return;
-    udev_enumerate* scan = udev_enumerate_new(context);
-    if (scan && udev_enumerate_add_match_subsystem(scan, subsystem) >= 0 &&
-        udev_enumerate_scan_devices(scan) >= 0) {
-        udev_list_entry* item;
-        udev_list_entry_foreach(item, udev_enumerate_get_list_entry(scan)) {
-            udev_device* device =
-                udev_device_new_from_syspath(context, udev_list_entry_get_name(item));
-            if (!device)
-                continue;
-            onDevice(device);
-            udev_device_unref(device);
-        }
+    std::vector<std::pair<std::string, udev_device*>> devices;
+    for (const auto& name : names)
+        if (udev_device* device =
+                udev_device_new_from_subsystem_sysname(context, subsystem, name.c_str()))
+            devices.emplace_back(udev_device_get_syspath(device), device);
+    std::sort(devices.begin(), devices.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [syspath, device] : devices) {
+        onDevice(device);
+        udev_device_unref(device);
     }
-    if (scan)
-        udev_enumerate_unref(scan);
     udev_unref(context);
 }
 
@@ -57,7 +84,7 @@ template <typename visit> void enumerate(const char* subsystem, visit&& onDevice
 
 std::vector<serialPort> listSerialPorts() {
     std::vector<serialPort> result;
-    enumerate("tty", [&](udev_device* device) {
+    enumerate("tty", true, [&](udev_device* device) {
         ttyRecord record;
         const char* sysname = udev_device_get_sysname(device);
         record.sysname = sysname ? sysname : "";
@@ -74,7 +101,7 @@ std::vector<serialPort> listSerialPorts() {
 
 std::vector<hidInterface> listHidInterfaces() {
     std::vector<hidInterface> result;
-    enumerate("hidraw", [&](udev_device* device) {
+    enumerate("hidraw", false, [&](udev_device* device) {
         hidrawRecord record;
         record.device = propertiesOf(device);
         if (udev_device* hid =

@@ -6,9 +6,11 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
+#include <QStyle>
 
 void setControlId(QWidget* control, int id) {
     if (id >= 0)
@@ -42,6 +44,21 @@ void fitGroupBoxes(QWidget* parent) {
 
 int widthForCaption(QWidget* control, int width) {
     return std::max(width, control->sizeHint().width());
+}
+
+int widthForNewCaption(QWidget* control, const QString& caption, int width) {
+    // Measuring a caption lays out its text, the dearest step of making a control; the
+    // window's hundreds of captions are a few dozen different ones.
+    static QHash<QString, int> measured;
+    const QString key = QLatin1String(control->metaObject()->className()) + QChar(0) +
+                        control->style()->name() + QChar(0) +
+                        QString::number(quintptr(control->style())) + QChar(0) +
+                        QString::number(control->logicalDpiX()) + QChar(0) + control->font().key() +
+                        QChar(0) + caption;
+    auto found = measured.constFind(key);
+    if (found == measured.cend())
+        found = measured.insert(key, control->sizeHint().width());
+    return std::max(width, *found);
 }
 
 void button::create(QWidget* parent, const QString& caption, int x, int y, int width,
@@ -82,7 +99,7 @@ void textLabel::create(QWidget* parent, const QString& text, int x, int y, int w
     setControlId(window, id);
     applyDefaultFont(window);
     window->setWordWrap(false);
-    window->setGeometry(x, y, widthForCaption(window, width), 16);
+    window->setGeometry(x, y, widthForNewCaption(window, text, width), 16);
 }
 
 void slider::changeMinMax(int maximum) {

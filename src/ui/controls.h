@@ -21,6 +21,9 @@ void fitGroupBoxes(QWidget* parent);
 
 // Width for a control whose caption would not fit the width it was given in this font.
 int widthForCaption(QWidget* control, int width);
+// The same for a control just made with `caption` and the default font and nothing
+// else changed, so that equal ones measure alike: measured once per caption.
+int widthForNewCaption(QWidget* control, const QString& caption, int width);
 
 // A push button of a dialog template at `where` (pixels), with its id as objectName.
 // Never the dialog's default button: Enter must not press it.

@@ -31,7 +31,7 @@ void settingsBoolCheckbox::create(QWidget* parent, const QString& caption, int x
     window = new QCheckBox(caption, parent);
     setControlId(window, id);
     applyDefaultFont(window);
-    window->setGeometry(x, y, widthForCaption(window, width), 15);
+    window->setGeometry(x, y, widthForNewCaption(window, caption, width), 15);
     if (!tooltip.isEmpty())
         CreateToolTipForRect(window, tooltip);
     window->setChecked(false);
