@@ -21,10 +21,6 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
 fi
 cmake --build "$build" -j"$(nproc)" --target marlovan-settings marlovan-cli bare_window \
     slider_latency exchange_benchmarks soak_benchmark pty_echo curves_benchmarks flash_benchmarks \
-    >/dev/null
-# Benchmarks other issues add are built when they exist.
-for extra in firmware_update_benchmarks; do
-    cmake --build "$build" -j"$(nproc)" --target "$extra" >/dev/null 2>&1 || true
-done
+    update_benchmarks >/dev/null
 
 exec python3 "$root/benchmarks/tabulate.py" "$root" "$build"

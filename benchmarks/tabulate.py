@@ -153,6 +153,32 @@ if os.path.exists(flash_binary):
 else:
     add("flash 256 KiB image", None, "ms", "", None, "", "not measured: no flash_benchmarks")
 
+# The whole firmware update as `marlovan-cli --simulate flash` runs it, against a raw
+# pty transfer of the image's bytes (there and back, `pty_echo IMAGE`); and what the
+# host sends the monitor against the image's own bytes.
+update_binary = os.path.join(bench, "update_benchmarks")
+if os.path.exists(update_binary):
+    update = json.loads(subprocess.run([update_binary, "--benchmark_format=json"], check=True,
+                                       capture_output=True, text=True).stdout)
+    goals = {4: "under 0.3 s", 240: "under 0.6 s"}
+    for b in update["benchmarks"]:
+        if b.get("error_occurred"):
+            continue
+        kib = int(b["name"].split("KiB:")[1].split("/")[0])
+        image = os.path.join(scratch, f"image-{kib}.bin")
+        with open(image, "wb") as f:
+            f.write(os.urandom(kib * 1024))
+        rt, _ = processes([echo, image], env)
+        add(f"firmware update, {kib} KiB image (serial test, 1200-baud touch, search, erase, "
+            f"write, verify, reset; the simulator's 200 ms restart included)", b["real_time"], "ms",
+            "`pty_echo` of the image", rt, goals.get(kib, ""),
+            f"{rel(update_binary)} --benchmark_filter='wholeUpdate/KiB:{kib}/' "
+            f"(reference {rel(echo)} IMAGE)")
+        add(f"bytes to the monitor, whole update, {kib} KiB image", b["wire_ratio"] * kib, "KiB",
+            "the image", float(kib), "at most 1.02x" if kib >= 64 else "", "the same run")
+else:
+    add("firmware update", None, "ms", "", None, "", "not measured: no update_benchmarks")
+
 # The soak.
 soak = run_json([os.path.join(bench, "soak_benchmark"), str(soak_cycles)], env) if soak_cycles else []
 shutil.rmtree(scratch, ignore_errors=True)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace curveGraphs {
 
@@ -137,21 +138,41 @@ void updateSingleKnobGraph(pixelBmp& bmp, bool erase) {
         drawGrid(bmp);
 }
 
+namespace {
+
+// A cycle's erase: the pixels put back as they were before it drew, then the grid. On
+// a bitmap that held the grid and the background, as every cycle leaves it, that is
+// the picture painting the curve and the marker in the background colour gives,
+// without working the curve out a second time.
+class beforeTheCycle {
+public:
+    explicit beforeTheCycle(pixelBmp& b) : bmp(b), saved(b.data) {}
+    void restore() {
+        std::copy(saved.begin(), saved.end(), bmp.data.begin());
+        drawGrid(bmp);
+    }
+
+private:
+    pixelBmp& bmp;
+    const std::vector<std::uint8_t> saved;
+};
+
+} // namespace
+
 void singleAxisDialogUpdateGraph(pixelSink& window, pixelBmp& bmp, const liveMarker& marker) {
+    beforeTheCycle before(bmp);
     updateSingleAxisGraph(bmp, false);
     drawLiveMarker(bmp, marker, false);
     window.show(bmp);
-    // The marker first: the curve's erase ends by drawing the grid it crossed.
-    drawLiveMarker(bmp, marker, true);
-    updateSingleAxisGraph(bmp, true);
+    before.restore();
 }
 
 void singleKnobDialogUpdateGraph(pixelSink& window, pixelBmp& bmp, const liveMarker& marker) {
+    beforeTheCycle before(bmp);
     updateSingleKnobGraph(bmp, false);
     drawLiveMarker(bmp, marker, false);
     window.show(bmp);
-    drawLiveMarker(bmp, marker, true);
-    updateSingleKnobGraph(bmp, true);
+    before.restore();
 }
 
 } // namespace curveGraphs
