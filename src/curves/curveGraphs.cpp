@@ -140,6 +140,23 @@ void updateSingleKnobGraph(pixelBmp& bmp, bool erase) {
 
 namespace {
 
+// Something the window runs before a cycle (not the curve's own code) leaves the upper
+// halves of the vector registers in use; until they are cleared, every scalar
+// floating-point instruction of the curve's arithmetic waits on them, and a cycle
+// inside the program took twice its time alone. Clearing them costs nothing.
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target("avx"))) void clearUpperVectorHalves() {
+    __builtin_ia32_vzeroupper();
+}
+void beforeArithmetic() {
+    static const bool avx = __builtin_cpu_supports("avx");
+    if (avx)
+        clearUpperVectorHalves();
+}
+#else
+void beforeArithmetic() {}
+#endif
+
 // A cycle's erase: the pixels put back as they were before it drew, then the grid. On
 // a bitmap that held the grid and the background, as every cycle leaves it, that is
 // the picture painting the curve and the marker in the background colour gives,
@@ -160,6 +177,7 @@ private:
 } // namespace
 
 void singleAxisDialogUpdateGraph(pixelSink& window, pixelBmp& bmp, const liveMarker& marker) {
+    beforeArithmetic();
     beforeTheCycle before(bmp);
     updateSingleAxisGraph(bmp, false);
     drawLiveMarker(bmp, marker, false);
@@ -168,6 +186,7 @@ void singleAxisDialogUpdateGraph(pixelSink& window, pixelBmp& bmp, const liveMar
 }
 
 void singleKnobDialogUpdateGraph(pixelSink& window, pixelBmp& bmp, const liveMarker& marker) {
+    beforeArithmetic();
     beforeTheCycle before(bmp);
     updateSingleKnobGraph(bmp, false);
     drawLiveMarker(bmp, marker, false);
