@@ -122,13 +122,22 @@ scaling measureScaling(bool largest, const std::string& folder) {
         fail("save");
     r.save = bench::median(bench::repeat(50, [] { file::saveCurrentFile(); }));
     r.open = bench::median(bench::repeat(50, [] { file::openCurrentFile(); }));
-    r.count = bench::median(
-        bench::repeat(200, [] { prebuiltSettings::settingsCounter::countPackets(); }));
-    r.build = bench::median(bench::repeat(200, [] {
+    // A few microseconds each: timed in batches, given per call in microseconds.
+    constexpr int batch = 100;
+    auto perCall = [](auto&& call) {
+        return bench::median(bench::repeat(50,
+                                           [&] {
+                                               for (int i = 0; i < batch; ++i)
+                                                   call();
+                                           })) *
+               1000 / batch;
+    };
+    r.count = perCall([] { prebuiltSettings::settingsCounter::countPackets(); });
+    r.build = perCall([] {
         prebuiltSettings::upToDate = false;
         prebuiltSettings::prebuildAllSettings();
-    }));
-    r.parse = bench::median(bench::repeat(200, [] { prebuiltSettings::parseAllPrebuilt(); }));
+    });
+    r.parse = perCall([] { prebuiltSettings::parseAllPrebuilt(); });
     r.hidSend = bench::median(bench::repeat(3, [&] {
         if (!s.send())
             fail("HID send");
@@ -145,18 +154,16 @@ void scalingFigures(const std::string& folder) {
     const scaling large = measureScaling(true, folder);
     const std::string of = " (" + std::to_string(large.packets) + " packets)";
     const std::string reference = "the same at " + std::to_string(small.packets) + " packets";
-    const std::string goal =
-        "at most " + std::to_string(large.packets) + "/" + std::to_string(small.packets) + " of it";
-    auto put = [&](const char* name, double a, double b) {
-        bench::row(std::string(name) + of, b, "ms", reference, a, goal);
+    auto put = [&](const char* name, double a, double b, const char* unit) {
+        bench::row(std::string(name) + of, b, unit, reference, a, "");
     };
-    put("open", small.open, large.open);
-    put("count", small.count, large.count);
-    put("build", small.build, large.build);
-    put("parse", small.parse, large.parse);
-    put("save", small.save, large.save);
-    put("HID send", small.hidSend, large.hidSend);
-    put("HID receive", small.hidReceive, large.hidReceive);
+    put("open", small.open, large.open, "ms");
+    put("count", small.count, large.count, "us");
+    put("build", small.build, large.build, "us");
+    put("parse", small.parse, large.parse, "us");
+    put("save", small.save, large.save, "ms");
+    put("HID send", small.hidSend, large.hidSend, "ms");
+    put("HID receive", small.hidReceive, large.hidReceive, "ms");
 }
 
 } // namespace

@@ -43,8 +43,8 @@ inline double median(const std::vector<double>& values) {
 //  "goal": ...}; a reference value below 0 means the figure has none.
 inline void row(const std::string& figure, double value, const std::string& unit,
                 const std::string& reference, double referenceValue, const std::string& goal) {
-    std::printf("{\"figure\": \"%s\", \"value\": %.4f, \"unit\": \"%s\", \"reference\": \"%s\", "
-                "\"referenceValue\": %.4f, \"goal\": \"%s\"}\n",
+    std::printf("{\"figure\": \"%s\", \"value\": %.6g, \"unit\": \"%s\", \"reference\": \"%s\", "
+                "\"referenceValue\": %.6g, \"goal\": \"%s\"}\n",
                 figure.c_str(), value, unit.c_str(), reference.c_str(), referenceValue,
                 goal.c_str());
     std::fflush(stdout);
