@@ -212,6 +212,6 @@ for s in soak:
     print(f"| {s['soak']} send+receive | {s['cycles']} | {s['failures']} | "
           f"{s['rssStartKiB'] / 1024:.2f} MiB | {s['rssMiddleKiB'] / 1024:.2f} MiB | "
           f"{s['rssEndKiB'] / 1024:.2f} MiB | "
-          f"{s['seconds']:.0f} s |")
+          f"{s['seconds']:.1f} s |")
 print()
 print(f"Soak command: `{rel(bench)}/soak_benchmark {soak_cycles}`")
