@@ -3,6 +3,7 @@
 #include "files/configFile.h"
 #include "files/regularFile.h"
 #include "files/replaceFile.h"
+#include "platform/paths.h"
 #include "settings/settings.h"
 #include "settings/settingsParser.h"
 
@@ -149,12 +150,7 @@ bool hasUnsavedChanges() {
 }
 
 std::string displayName(const std::string& path) {
-    std::string name = path;
-    if (const auto slash = name.find_last_of('/'); slash != std::string::npos)
-        name = name.substr(slash + 1);
-    if (const auto backslash = name.find_last_of('\\'); backslash != std::string::npos)
-        name = name.substr(backslash + 1);
-    return name;
+    return platform::fileName(path);
 }
 
 std::string notSettingsWarning(const std::string& name, const openReport& report) {

@@ -9,6 +9,7 @@
 #include "firmwareuploader/PosixPortFactory.h"
 #include "firmwareuploader/Samba.h"
 #include "platform/dialogs.h"
+#include "platform/paths.h"
 #include "platform/tty.h"
 
 #include <chrono>
@@ -327,12 +328,7 @@ int uploadFirmware(const options& opts) {
 }
 
 std::string shortenedFilename(const std::string& path) {
-    std::string name = path;
-    if (const auto slash = name.find_last_of('/'); slash != std::string::npos)
-        name = name.substr(slash + 1);
-    if (const auto backslash = name.find_last_of('\\'); backslash != std::string::npos)
-        name = name.substr(backslash + 1);
-    return name;
+    return platform::fileName(path);
 }
 
 } // namespace firmwareUpdate

@@ -41,16 +41,6 @@ namespace {
 
 constexpr int waitMs = 60000;
 
-template <typename T> T* child(QWidget& parent, const QString& name) {
-    T* found = parent.findChild<T*>(name);
-    EXPECT_NE(found, nullptr) << name.toStdString();
-    return found;
-}
-
-template <typename T> T* child(QWidget& parent, int id) {
-    return child<T>(parent, QString::number(id));
-}
-
 // The dialogs against the simulated joystick, with the window running as the program.
 class diagnosticDialogs : public uiTest {
 protected:

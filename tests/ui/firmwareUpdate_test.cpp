@@ -53,16 +53,6 @@ private:
     std::unique_ptr<sim::BootMonitor> server;
 };
 
-template <typename T> T* child(QWidget& parent, const QString& name) {
-    T* found = parent.findChild<T*>(name);
-    EXPECT_NE(found, nullptr) << name.toStdString();
-    return found;
-}
-
-template <typename T> T* child(QWidget& parent, int id) {
-    return child<T>(parent, QString::number(id));
-}
-
 void writeImage(const std::string& path, std::size_t size) {
     std::ofstream out(path, std::ios::binary);
     for (std::size_t i = 0; i < size; ++i)

@@ -35,17 +35,6 @@ std::vector<std::uint8_t> readBytes(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// A settings file whose mode A X sensitivity is `sensitivity`.
-void writeSettingsFile(const std::string& path, float sensitivity) {
-    settings::init();
-    settings::modes[0].axes[0].sensitivity.set(sensitivity);
-    const std::string kept = file::active;
-    file::active = path;
-    ASSERT_TRUE(file::saveCurrentFile());
-    file::active = kept;
-    settings::init();
-}
-
 class shell : public uiTest {};
 
 TEST_F(shell, startsWithDefaultsWithoutConfigurationOrFile) {

@@ -14,6 +14,16 @@
 #include <cstdlib>
 #include <fstream>
 
+void writeSettingsFile(const std::string& path, float sensitivity) {
+    settings::init();
+    settings::modes[0].axes[0].sensitivity.set(sensitivity);
+    const std::string kept = file::active;
+    file::active = path;
+    ASSERT_TRUE(file::saveCurrentFile());
+    file::active = kept;
+    settings::init();
+}
+
 void ensureApplication() {
     static int argc = 1;
     static char name[] = "ui_tests";

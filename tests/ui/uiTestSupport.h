@@ -2,7 +2,9 @@
 
 #include "platform/dialogs.h"
 
+#include <QString>
 #include <QTemporaryDir>
+#include <QWidget>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -11,6 +13,21 @@ class mainWindow;
 
 // The one QApplication of the test program (offscreen).
 void ensureApplication();
+
+// A settings file whose mode A X sensitivity is `sensitivity`; the settings are left
+// at their defaults.
+void writeSettingsFile(const std::string& path, float sensitivity);
+
+// The child of `parent` with this object name (or control id); a failure when missing.
+template <typename T> T* child(QWidget& parent, const QString& name) {
+    T* found = parent.findChild<T*>(name);
+    EXPECT_NE(found, nullptr) << name.toStdString();
+    return found;
+}
+
+template <typename T> T* child(QWidget& parent, int id) {
+    return child<T>(parent, QString::number(id));
+}
 
 // A clean program state for one test: a configuration folder of its own (XDG), the
 // scripted dialogs installed, every module back at its start.

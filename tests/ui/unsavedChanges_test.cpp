@@ -27,17 +27,6 @@ void writeBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
               static_cast<std::streamsize>(bytes.size()));
 }
 
-// A settings file whose mode A X sensitivity is `sensitivity`.
-void writeSettingsFile(const std::string& path, float sensitivity) {
-    settings::init();
-    settings::modes[0].axes[0].sensitivity.set(sensitivity);
-    const std::string kept = file::active;
-    file::active = path;
-    ASSERT_TRUE(file::saveCurrentFile());
-    file::active = kept;
-    settings::init();
-}
-
 class unsavedChanges : public uiTest {
 protected:
     // An edit as the user makes it: typed into mode A's X sensitivity, then left.
