@@ -1,7 +1,7 @@
 // The reference of the start-up figure: a bare Qt window of the main window's size,
 // started, painted once and ended the same way as the program under
 // MARLOVAN_QUIT_AFTER_FIRST_PAINT.
-#include "ui/quitAfterFirstPaint.h"
+#include "ui/app/quitAfterFirstPaint.h"
 
 #include <QApplication>
 #include <QWidget>

@@ -4,11 +4,11 @@
 // timing.h).
 #include "timing.h"
 
-#include "ui/curveDialogs.h"
-#include "ui/mainWindow.h"
-#include "ui/mainWindowLayout.h"
-#include "ui/pixelBmpView.h"
-#include "ui/singleAxisDialog.h"
+#include "ui/curvedialogs/curveDialogs.h"
+#include "ui/curvedialogs/singleAxisDialog.h"
+#include "ui/mainwindow/mainWindow.h"
+#include "ui/mainwindow/mainWindowLayout.h"
+#include "ui/widgets/pixelBmpView.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

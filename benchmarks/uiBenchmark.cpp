@@ -7,10 +7,10 @@
 #include "settings/modifySetting.h"
 #include "settings/settings.h"
 #include "sim/joystick/Joystick.h"
-#include "ui/mainWindow.h"
-#include "ui/mainWindowLayout.h"
-#include "ui/pixelBmpView.h"
-#include "ui/singleAxisDialog.h"
+#include "ui/curvedialogs/singleAxisDialog.h"
+#include "ui/mainwindow/mainWindow.h"
+#include "ui/mainwindow/mainWindowLayout.h"
+#include "ui/widgets/pixelBmpView.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -6,7 +6,7 @@
 #include "files/file.h"
 #include "settings/modifySetting.h"
 #include "settings/settings.h"
-#include "ui/mainWindow.h"
+#include "ui/mainwindow/mainWindow.h"
 
 #include <QApplication>
 #include <QDir>

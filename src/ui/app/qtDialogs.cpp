@@ -1,0 +1,120 @@
+#include "ui/app/qtDialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QStringList>
+
+namespace {
+
+QWidget* owner() {
+    return QApplication::activeWindow();
+}
+
+// Each filter shown by its description, matching by its pattern. Qt matches the
+// pattern in the last brackets of a filter and can hide it, so the description goes
+// first and the pattern follows. "*.*" means every file here, with or without a dot.
+QStringList nameFilters(const platform::dialogs::fileDialog& dialog) {
+    QStringList filters;
+    for (const auto& f : dialog.filters) {
+        QString pattern =
+            QString::fromStdString(f.pattern).replace(QLatin1Char(';'), QLatin1Char(' '));
+        QStringList patterns = pattern.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        for (QString& p : patterns)
+            if (p == QStringLiteral("*.*"))
+                p = QStringLiteral("*");
+        filters << QString::fromStdString(f.description) + QStringLiteral(" (") +
+                       patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+    }
+    return filters;
+}
+
+std::optional<std::string> runFileDialog(const platform::dialogs::fileDialog& dialog, bool save) {
+    QFileDialog box(owner());
+    box.setOption(QFileDialog::HideNameFilterDetails, true);
+    box.setNameFilters(nameFilters(dialog));
+    box.setDefaultSuffix(QString::fromStdString(dialog.defaultSuffix));
+    box.setOption(QFileDialog::ReadOnly, false);
+    if (save) {
+        box.setAcceptMode(QFileDialog::AcceptSave);
+        box.setFileMode(QFileDialog::AnyFile);
+        // The program asks about overwriting itself.
+        box.setOption(QFileDialog::DontConfirmOverwrite, true);
+    } else {
+        box.setAcceptMode(QFileDialog::AcceptOpen);
+        box.setFileMode(dialog.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    }
+    if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty())
+        return std::nullopt;
+    return box.selectedFiles().first().toStdString();
+}
+
+} // namespace
+
+std::unique_ptr<QMessageBox> makeMessageBox(const std::string& text, const std::string& caption,
+                                            platform::dialogs::buttons choice, QWidget* parent) {
+    using platform::dialogs::buttons;
+    auto box = std::make_unique<QMessageBox>(parent);
+    box->setWindowTitle(QString::fromStdString(caption));
+    // Messages quote file names and device answers: never read them as markup.
+    box->setTextFormat(Qt::PlainText);
+    box->setText(QString::fromStdString(text));
+    switch (choice) {
+    case buttons::okCancel:
+        box->setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        box->setDefaultButton(QMessageBox::Ok);
+        break;
+    case buttons::okCancelWarning:
+        box->setIcon(QMessageBox::Warning);
+        box->setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        box->setDefaultButton(QMessageBox::Cancel);
+        break;
+    case buttons::warning:
+        box->setIcon(QMessageBox::Warning);
+        box->setStandardButtons(QMessageBox::Ok);
+        break;
+    case buttons::saveDiscardCancel:
+        box->setIcon(QMessageBox::Warning);
+        box->setStandardButtons(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+        box->setDefaultButton(QMessageBox::Save);
+        box->setEscapeButton(QMessageBox::Cancel);
+        break;
+    case buttons::ok:
+        box->setStandardButtons(QMessageBox::Ok);
+        break;
+    }
+    return box;
+}
+
+platform::dialogs::button qtDialogs::messageBox(const std::string& text, const std::string& caption,
+                                                platform::dialogs::buttons choice) {
+    return messageBoxWithCause(text, caption, choice, std::string());
+}
+
+platform::dialogs::button qtDialogs::messageBoxWithCause(const std::string& text,
+                                                         const std::string& caption,
+                                                         platform::dialogs::buttons choice,
+                                                         const std::string& cause) {
+    using platform::dialogs::button;
+    const std::unique_ptr<QMessageBox> box = makeMessageBox(text, caption, choice, owner());
+    if (!cause.empty())
+        box->setInformativeText(QString::fromStdString(cause));
+    switch (box->exec()) {
+    case QMessageBox::Ok:
+        return button::ok;
+    case QMessageBox::Save:
+        return button::save;
+    case QMessageBox::Discard:
+        return button::discard;
+    default:
+        return button::cancel;
+    }
+}
+
+std::optional<std::string> qtDialogs::openFile(const platform::dialogs::fileDialog& dialog) {
+    return runFileDialog(dialog, false);
+}
+
+std::optional<std::string> qtDialogs::saveFile(const platform::dialogs::fileDialog& dialog) {
+    return runFileDialog(dialog, true);
+}

@@ -1,0 +1,13 @@
+#include "ui/app/simulation.h"
+
+#include "device/hidConnection.h"
+#include "device/serialConnection.h"
+#include "sim/joystick/Joystick.h"
+
+void pinLinksToSimulation(sim::Joystick& joystick) {
+    if (auto* hid = joystick.hid())
+        hidConnection::onlyPath = hid->path();
+    // The port is asked for at each search: the boot monitor comes up on a new one.
+    auto* port = joystick.serial();
+    serial.onlyPort = [port] { return port ? port->portPath() : std::string(); };
+}

@@ -1,0 +1,313 @@
+#include "ui/mainwindow/mainWindow.h"
+
+#include "device/linkOwnership.h"
+#include "device/sendReceive.h"
+#include "files/configFile.h"
+#include "files/file.h"
+#include "files/recentFiles.h"
+#include "platform/dialogs.h"
+#include "settings/modifySetting.h"
+#include "settings/settings.h"
+#include "ui/app/compilerDate.h"
+#include "ui/mainwindow/mainWindowLayout.h"
+#include "ui/widgets/dialogRegistry.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenuBar>
+#include <QPushButton>
+#include <filesystem>
+
+namespace dialogs = platform::dialogs;
+
+namespace {
+
+bool askToContinue(const char* question) {
+    return dialogs::messageBox(question, "Continue?", dialogs::buttons::okCancel) ==
+           dialogs::button::ok;
+}
+
+} // namespace
+
+void mainWindow::SetMainMenu() {
+    QMenuBar* bar = menuBar();
+    auto add = [this](QMenu* menu, const char* text, int id, bool checkable = false) {
+        QAction* action = menu->addAction(QString::fromLatin1(text));
+        action->setObjectName(QString::number(id));
+        action->setCheckable(checkable);
+        connect(action, &QAction::triggered, this, [this, id] { command(id); });
+        actions[id] = action;
+    };
+    QMenu* fileMenu = bar->addMenu(QStringLiteral("&File"));
+    add(fileMenu, "&New\tCtrl-N", menuId::fileNew);
+    add(fileMenu, "&Open\tCtrl-O", menuId::fileOpen);
+    add(fileMenu, "&Save\tCtrl-S", menuId::fileSave);
+    add(fileMenu, "&Save As...", menuId::fileSaveAs);
+    recentMenu = fileMenu->addMenu(QStringLiteral("&Recent Files"));
+    recentMenu->setObjectName(QStringLiteral("recentFiles"));
+    // Filled as it opens, so files that went missing show greyed.
+    connect(recentMenu, &QMenu::aboutToShow, this, &mainWindow::fillRecentMenu);
+    fillRecentMenu();
+    fileMenu->addSeparator();
+    add(fileMenu, "&Quit\tCtrl-Q", menuId::fileQuit);
+    QMenu* configMenu = bar->addMenu(QStringLiteral("&Config"));
+    QMenu* autoReceive = configMenu->addMenu(QStringLiteral("&Auto-Receive Settings"));
+    add(autoReceive, "&Enabled", menuId::autoReceiveEnabled, true);
+    add(autoReceive, "&Disabled", menuId::autoReceiveDisabled, true);
+    QMenu* units = configMenu->addMenu(QStringLiteral("&Units"));
+    add(units, "&Imperial", menuId::unitsImperial, true);
+    add(units, "&Metric", menuId::unitsMetric, true);
+    QMenu* help = bar->addMenu(QStringLiteral("&Help"));
+    add(help, "&About Marlovan Settings", menuId::about);
+
+    // The accelerator table: Control with N, O, S, Q.
+    const std::pair<int, QKeySequence> accelerators[] = {
+        {menuId::acceleratorNew, QKeySequence(Qt::CTRL | Qt::Key_N)},
+        {menuId::acceleratorOpen, QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {menuId::acceleratorSave, QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {menuId::acceleratorQuit, QKeySequence(Qt::CTRL | Qt::Key_Q)},
+    };
+    for (const auto& [id, keys] : accelerators) {
+        auto* action = new QAction(this);
+        action->setObjectName(QString::number(id));
+        action->setShortcut(keys);
+        addAction(action);
+        const int commandId = id;
+        connect(action, &QAction::triggered, this, [this, commandId] { command(commandId); });
+        actions[id] = action;
+    }
+}
+
+QAction* mainWindow::menuAction(int id) const {
+    const auto it = actions.find(id);
+    return it == actions.end() ? nullptr : it->second;
+}
+
+void mainWindow::updateMenuMarks() {
+    configFile::updateMainMenu([this](int id, bool checked) {
+        if (QAction* action = menuAction(id))
+            action->setChecked(checked);
+    });
+}
+
+void mainWindow::takeFocusAway() {
+    // An edit being typed in checks and stores its value when it loses the focus.
+    if (QWidget* focused = QApplication::focusWidget())
+        focused->clearFocus();
+}
+
+mainWindow::goAhead mainWindow::askToSaveChanges() {
+    // An edit being typed in counts: it is stored before the settings are compared.
+    takeFocusAway();
+    if (!file::hasUnsavedChanges())
+        return goAhead::unasked;
+    const std::string name = file::active.empty() ? "Untitled" : file::displayName(file::active);
+    switch (dialogs::messageBox("Save changes to " + name + "?", "Unsaved Changes",
+                                dialogs::buttons::saveDiscardCancel)) {
+    case dialogs::button::save:
+        command(menuId::fileSave);
+        // A save that was cancelled or failed keeps the settings where they are.
+        return file::hasUnsavedChanges() ? goAhead::no : goAhead::asked;
+    case dialogs::button::discard:
+        return goAhead::asked;
+    default:
+        return goAhead::no;
+    }
+}
+
+void mainWindow::fileOpened() {
+    const auto title = [this] { SetWindowTitle(); };
+    file::saveToConfigData();
+    configFile::write();
+    file::clearFileChanged(title);
+    modifySetting::setOnConstantFromSettings(true);
+    recentFiles::remember(file::active);
+    followSelectedTab();
+    updateEnabling();
+    // The settings as the window shows them (it corrects values out of range) are the
+    // ones without changes.
+    file::markUnchanged();
+    SetWindowTitle();
+    const std::string warning =
+        file::notSettingsWarning(file::displayName(file::active), file::lastOpen);
+    if (!warning.empty())
+        dialogs::messageBox(warning, "Open", dialogs::buttons::warning);
+}
+
+void mainWindow::fillRecentMenu() {
+    recentMenu->clear();
+    const std::vector<std::string> paths = recentFiles::load();
+    int number = 0;
+    for (const std::string& path : paths) {
+        ++number;
+        QString shown = QString::fromStdString(path);
+        shown.replace(u'&', QStringLiteral("&&"));
+        QAction* action = recentMenu->addAction(QStringLiteral("&%1 %2").arg(number).arg(shown));
+        action->setObjectName(QStringLiteral("recentFile%1").arg(number));
+        std::error_code ec;
+        // A file that went missing is shown greyed; it leaves the list when it is next
+        // written.
+        action->setEnabled(std::filesystem::exists(path, ec));
+        connect(action, &QAction::triggered, this, [this, path] { openRecent(path); });
+    }
+    if (paths.empty())
+        recentMenu->addAction(QStringLiteral("(none)"))->setEnabled(false);
+}
+
+void mainWindow::openRecent(const std::string& path) {
+    const goAhead answer = askToSaveChanges();
+    if (answer == goAhead::no)
+        return;
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+        dialogs::messageBox(path, "File not found!");
+        recentFiles::forget(path);
+        return;
+    }
+    if (file::openChosen(path, answer == goAhead::unasked))
+        fileOpened();
+    else
+        SetWindowTitle();
+}
+
+void mainWindow::command(int id) {
+    const auto title = [this] { SetWindowTitle(); };
+    switch (id) {
+    case menuId::fileNew:
+    case menuId::acceleratorNew: {
+        // The save question, when asked, stands for the reset question.
+        const goAhead answer = askToSaveChanges();
+        if (answer == goAhead::asked ||
+            (answer == goAhead::unasked && askToContinue("Reset all settings to defaults?"))) {
+            settings::init();
+            windowLayout->setAllValuesFromSettings();
+            file::clear();
+            file::markUnchanged();
+            SetWindowTitle();
+        }
+        break;
+    }
+    case menuId::fileOpen:
+    case menuId::acceleratorOpen: {
+        // The save question, when asked, stands for the overwrite question.
+        const goAhead answer = askToSaveChanges();
+        if (answer != goAhead::no && file::open(answer == goAhead::unasked)) {
+            fileOpened();
+            break;
+        }
+        followSelectedTab();
+        updateEnabling();
+        SetWindowTitle();
+        break;
+    }
+    case menuId::fileSave:
+    case menuId::acceleratorSave:
+        takeFocusAway();
+        if (file::active.empty()) {
+            file::saveAs();
+            file::saveToConfigData();
+            configFile::write();
+            file::clearFileChanged(title);
+        } else if (file::saveCurrentFile()) {
+            file::saveToConfigData();
+            configFile::write();
+            file::clearFileChanged(title);
+        }
+        if (!file::active.empty() && !file::hasUnsavedChanges())
+            recentFiles::remember(file::active);
+        SetWindowTitle();
+        break;
+    case menuId::fileSaveAs:
+        takeFocusAway();
+        if (file::saveAs()) {
+            file::saveToConfigData();
+            configFile::write();
+            file::clearFileChanged(title);
+            if (!file::hasUnsavedChanges())
+                recentFiles::remember(file::active);
+        }
+        SetWindowTitle();
+        break;
+    case menuId::fileQuit:
+    case menuId::acceleratorQuit:
+        close();
+        break;
+    case menuId::unitsImperial:
+    case menuId::unitsMetric:
+        configFile::useMetricUnits = id == menuId::unitsMetric;
+        updateMenuMarks();
+        configFile::write();
+        break;
+    case menuId::autoReceiveEnabled:
+    case menuId::autoReceiveDisabled:
+        configFile::autoRetrieveSettings = id == menuId::autoReceiveEnabled;
+        updateMenuMarks();
+        configFile::write();
+        break;
+    case menuId::about:
+        about();
+        break;
+    default:
+        break;
+    }
+}
+
+void mainWindow::about() {
+    const std::string text =
+        std::string("Marlovan Settings\nVersion ") + VERSION_STRING + "\n" + compilerDate();
+    dialogs::messageBox(text, "About Marlovan Settings", dialogs::buttons::ok);
+}
+
+void mainWindow::sendClicked() {
+    sendReceive::sendSettings(*this);
+}
+
+void mainWindow::receiveClicked() {
+    receiveAfterAsking(askToSaveChanges());
+}
+
+void mainWindow::receiveAfterAsking(goAhead answer) {
+    // The save question, when asked, stands for the receive question.
+    if (answer == goAhead::asked ||
+        (answer == goAhead::unasked && askToContinue("Retrieve all settings from joystick?")))
+        sendReceive::receiveSettings(*this, true);
+}
+
+void mainWindow::resetClicked() {
+    if (!askToContinue("Reset all settings to defaults?"))
+        return;
+    settings::init();
+    windowLayout->setAllValuesFromSettings();
+    modifySetting::setOnConstantFromSettings(true);
+    file::markUnchanged();
+    updateEnabling();
+    SetWindowTitle();
+}
+
+void mainWindow::connectDialogButtons() {
+    const std::pair<button*, int> buttons[] = {
+        {&windowLayout->diagnosticOptionsButton, dialogRegistry::diagnosticOptionsDialog},
+        {&windowLayout->outputDisplayButton, dialogRegistry::outputDisplayDialog},
+        {&windowLayout->modeSettingsButton, dialogRegistry::modeDialog},
+        {&windowLayout->ledSettingsButton, dialogRegistry::ledDialog},
+    };
+    for (const auto& [b, templateId] : buttons) {
+        const int dialog = templateId;
+        connect(b->window, &QPushButton::clicked, this,
+                [this, dialog] { dialogRegistry::run(dialog, this); });
+    }
+}
+
+void mainWindow::deviceArrived() {
+    // The update's worker owns the ports; it probes the links itself when it ends.
+    if (linkOwnership::firmwareUpdate())
+        return;
+    if (sendReceive::tryConnectionState(*this) && configFile::autoRetrieveSettings)
+        receiveAfterAsking(askToSaveChanges());
+}
+
+void mainWindow::deviceRemoved() {
+    if (linkOwnership::firmwareUpdate())
+        return;
+    sendReceive::tryConnectionState(*this);
+}

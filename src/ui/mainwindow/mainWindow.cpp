@@ -1,0 +1,376 @@
+#include "ui/mainwindow/mainWindow.h"
+
+#include "device/accessHint.h"
+#include "device/hidConnection.h"
+#include "device/linkOwnership.h"
+#include "device/sendReceive.h"
+#include "files/configFile.h"
+#include "files/file.h"
+#include "files/recentFiles.h"
+#include "platform/dialogs.h"
+#include "platform/usbDevices.h"
+#include "settings/modifySetting.h"
+#include "settings/settings.h"
+#include "ui/app/defaultFont.h"
+#include "ui/app/programIcon.h"
+#include "ui/mainwindow/mainWindowLayout.h"
+#include "ui/mainwindow/windowTitle.h"
+#include "ui/widgets/uniqueID.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QSocketNotifier>
+#include <QTabWidget>
+#include <QTimer>
+#include <QWindow>
+#include <algorithm>
+#include <utility>
+
+mainWindow* mainWnd = nullptr;
+
+mainWindow::mainWindow() {
+    setWindowTitle(QStringLiteral("Marlovan Settings - Not Connected"));
+    setObjectName(QStringLiteral("MarlovanSettingsClass"));
+    // Caption, system menu and minimise box: no sizing border, no maximise box.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(fullWidth, fullHeight);
+    setWindowIcon(programIcon());
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    receiveTimer = new QTimer(this);
+    receiveTimer->setObjectName(QStringLiteral("timer1"));
+    connect(receiveTimer, &QTimer::timeout, this,
+            [this] { sendReceive::timerLoopReceiveSettings(*this); });
+    titleRefresh = new QTimer(this);
+    titleRefresh->setSingleShot(true);
+    titleRefresh->setInterval(0);
+    connect(titleRefresh, &QTimer::timeout, this, [this] { SetWindowTitle(); });
+    progressTimer = new QTimer(this);
+    progressTimer->setObjectName(QStringLiteral("timer2"));
+    connect(progressTimer, &QTimer::timeout, this, [this] {
+        setProgressPosition(0);
+        stopTimer(sendReceive::progressResetTimerId);
+    });
+    startUp();
+    fitToScreen();
+    // Whatever control or dialog changed the settings, the title follows after the
+    // input that did it.
+    qApp->installEventFilter(this);
+}
+
+mainWindow::~mainWindow() {
+    qApp->removeEventFilter(this);
+    file::settingsLoaded = nullptr;
+    modifySetting::refreshCopiedGroup = nullptr;
+    // The controls go before the layout that their signals call into.
+    delete takeCentralWidget();
+    if (winLayout == windowLayout.get())
+        winLayout = nullptr;
+    if (mainWnd == this)
+        mainWnd = nullptr;
+    deleteDefaultFont();
+}
+
+void mainWindow::startUp() {
+    // 1. the window and its menu bar
+    mainWnd = this;
+    SetMainMenu();
+    // 2.-5. link state, settings, control ids
+    modifySetting::onAxisTab = true;
+    // The interface chosen before the window (--simulate) is a choice, not link state.
+    const std::string pinnedHid = hidConnection::onlyPath;
+    hidConnection::init();
+    hidConnection::onlyPath = pinnedHid;
+    sendReceive::activeState = 0;
+    settings::init();
+    uniqueID::init();
+    // 6. font
+    createDefaultFont();
+    // 7. the controls, showing the settings
+    // The content keeps its pixel layout; a window smaller than it scrolls.
+    scroller = new QScrollArea(this);
+    scroller->setObjectName(QStringLiteral("scrollArea"));
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(false);
+    setCentralWidget(scroller);
+    auto* client = new QWidget;
+    client->setObjectName(QStringLiteral("client"));
+    client->setFixedSize(fullWidth, fullHeight - menuBar()->sizeHint().height());
+    scroller->setWidget(client);
+    windowLayout = std::make_unique<mainWindowLayout>();
+    winLayout = windowLayout.get();
+    file::settingsLoaded = [] {
+        if (!winLayout)
+            return;
+        winLayout->setAllValuesFromSettings();
+        winLayout->updateCruiseControlDisabled();
+        winLayout->updateAxesDisabled();
+    };
+    modifySetting::refreshCopiedGroup = [](int mode, int group) {
+        if (!winLayout)
+            return;
+        // The copy stays exact: showing a slider pair stores its value rounded to the
+        // slider's step.
+        const settings::mode copied = settings::modes[mode];
+        winLayout->refreshGroup(mode, group);
+        modifySetting::copyGroup(group, copied, settings::modes[mode]);
+    };
+    windowLayout->fileChangedByCheckBox = [this] {
+        file::setFileChanged([this] { SetWindowTitle(); });
+    };
+    windowLayout->create(client);
+    // The window's height counted its frame and caption where it was laid out; here
+    // it ends a little below the tab control, with no empty band beneath.
+    const int clientHeight = windowLayout->tab.tabControl->geometry().bottom() + 1 + bottomMargin;
+    client->setFixedSize(fullWidth, clientHeight);
+    naturalHeight = menuBar()->sizeHint().height() + clientHeight;
+    setFixedSize(fullWidth, naturalHeight);
+    windowLayout->setAllValuesFromSettings();
+    windowLayout->updateCheckBoxEffects();
+    windowLayout->updateModeConstantDisabling();
+    connect(windowLayout->tab.tabControl, &QTabWidget::currentChanged, this,
+            &mainWindow::tabChanged);
+    connect(windowLayout->sendButton.window, &QPushButton::clicked, this, &mainWindow::sendClicked);
+    connect(windowLayout->receiveButton.window, &QPushButton::clicked, this,
+            &mainWindow::receiveClicked);
+    connect(windowLayout->resetButton.window, &QPushButton::clicked, this,
+            &mainWindow::resetClicked);
+    connectDialogButtons();
+    connect(windowLayout->disableKnobs.window, &QAbstractButton::clicked, this, [this] {
+        windowLayout->disableKnobs.updateValue();
+        windowLayout->updateCheckBoxEffects();
+        windowLayout->fileChangedByCheckBox();
+    });
+    // 8.-9. configuration and the settings file to open
+    configFile::init();
+    const bool configRead = configFile::tryReadLast();
+    openStartFile(configRead);
+    // What is on screen now is what the user has not changed.
+    file::markUnchanged();
+    // 10.-11.
+    modifySetting::setOnConstantFromSettings(true);
+    updateEnabling();
+    updateMenuMarks();
+    // 12. the links
+    if (sendReceive::tryConnectionState(*this) && configFile::autoRetrieveSettings) {
+        sendReceive::receiveSettings(*this, false);
+        file::clear();
+        SetWindowTitle();
+    }
+    watchDevices();
+}
+
+void mainWindow::openStartFile(bool configRead) {
+    if (configRead && !file::openedFromSettingsFile) {
+        file::setFromConfigData();
+        // Without a remembered file there is nothing to open, and the remembered
+        // choices stay as they were read.
+        if (!file::active.empty() && !file::openCurrentFile()) {
+            configFile::clear();
+            file::clear();
+        }
+    } else if (file::openedFromSettingsFile) {
+        if (file::openCurrentFile()) {
+            file::saveToConfigData();
+            configFile::write();
+            recentFiles::remember(file::active);
+            // The user named this file: a warning about it comes once the window is up.
+            const std::string warning =
+                file::notSettingsWarning(file::displayName(file::active), file::lastOpen);
+            if (!warning.empty())
+                QTimer::singleShot(0, this, [warning] {
+                    platform::dialogs::messageBox(warning, "Open",
+                                                  platform::dialogs::buttons::warning);
+                });
+        } else {
+            file::clear();
+        }
+    }
+    followSelectedTab();
+}
+
+void mainWindow::followSelectedTab() {
+    const int s = windowLayout->tab.selected();
+    settings::activeMode = static_cast<std::uint8_t>(s / 2);
+    modifySetting::onAxisTab = s % 2 == 0;
+}
+
+void mainWindow::updateEnabling() {
+    windowLayout->updateCheckBoxEffects();
+    windowLayout->updateModeConstantDisabling();
+}
+
+void mainWindow::SetWindowTitle() {
+    setWindowTitle(composeWindowTitle());
+}
+
+void mainWindow::tabChanged(int s) {
+    setFocus();
+    if (s < 0)
+        return;
+    settings::activeMode = static_cast<std::uint8_t>(s / 2);
+    modifySetting::onAxisTab = s % 2 == 0;
+    windowLayout->updateCheckBoxEffects();
+    windowLayout->updateModeConstantDisabling();
+}
+
+void mainWindow::closeEvent(QCloseEvent* event) {
+    // Nothing is written at exit; unsaved settings are asked about.
+    if (askToSaveChanges() == goAhead::no)
+        event->ignore();
+    else
+        event->accept();
+}
+
+void mainWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    fitToScreen();
+    if (QWindow* handle = windowHandle(); handle && !screenWatched) {
+        screenWatched = true;
+        connect(handle, &QWindow::screenChanged, this, [this] { fitToScreen(); });
+    }
+}
+
+bool mainWindow::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::MouseButtonRelease:
+    case QEvent::KeyRelease:
+    case QEvent::FocusOut:
+    case QEvent::Wheel:
+        titleRefresh->start();
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void mainWindow::fitToScreen() {
+    const QScreen* shownOn = screen();
+    if (!shownOn)
+        return;
+    // The frame is known once the window is shown; before that it counts as none.
+    const QSize frame = isVisible() ? frameGeometry().size() - geometry().size() : QSize();
+    fitTo(shownOn->availableGeometry().size() - frame);
+}
+
+void mainWindow::fitTo(QSize available) {
+    constexpr QSize smallest(200, 150);
+    const QSize size = fullSize().boundedTo(available).expandedTo(smallest);
+    setFixedSize(size);
+}
+
+void mainWindow::settingsReceived() {
+    file::markUnchanged();
+    SetWindowTitle();
+}
+
+QTimer* mainWindow::timer(int id) const {
+    return id == sendReceive::receiveTimerId ? receiveTimer : progressTimer;
+}
+
+void mainWindow::setSendReceiveEnabled(bool enabled) {
+    windowLayout->sendButton.window->setEnabled(enabled);
+    windowLayout->receiveButton.window->setEnabled(enabled);
+}
+
+void mainWindow::setOutputDisplayEnabled(bool enabled) {
+    windowLayout->outputDisplayButton.window->setEnabled(enabled);
+}
+
+void mainWindow::setProgressRange(int maximum) {
+    // A range 0..0 draws as a busy bar; a receive of nothing shows empty.
+    windowLayout->progressBar->setRange(0, std::max(1, maximum));
+}
+
+void mainWindow::setProgressPosition(int position) {
+    windowLayout->progressBar->setValue(position);
+}
+
+void mainWindow::startTimer(int id, int milliseconds) {
+    timer(id)->start(milliseconds);
+}
+
+void mainWindow::stopTimer(int id) {
+    timer(id)->stop();
+}
+
+void mainWindow::updateTitle() {
+    SetWindowTitle();
+    explainRefusedAccess();
+}
+
+void mainWindow::explainRefusedAccess() {
+    if (accessHintShown || sendReceive::activeState != 0 ||
+        sendReceive::currentConnection == sendReceive::connectionBootMonitor)
+        return;
+    const std::string hint = sendReceive::accessHint();
+    if (hint.empty())
+        return;
+    accessHintShown = true;
+    platform::dialogs::messageBox(hint, "No Access");
+}
+
+void mainWindow::refreshFromSettings() {
+    windowLayout->setAllValuesFromSettings();
+    // The exchange derives the mode-constant flags after this refresh; the enabling
+    // that depends on them follows once it has returned.
+    if (enablingPending)
+        return;
+    enablingPending = true;
+    QTimer::singleShot(0, this, [this] {
+        enablingPending = false;
+        updateEnabling();
+    });
+}
+
+void mainWindow::watchDevices() {
+    deviceWatch = std::make_unique<platform::usbDevices::watch>();
+    if (deviceWatch->fd() < 0)
+        return;
+    deviceNotifier = new QSocketNotifier(deviceWatch->fd(), QSocketNotifier::Read, this);
+    connect(deviceNotifier, &QSocketNotifier::activated, this, &mainWindow::deviceEvents);
+}
+
+void mainWindow::deviceEvents() {
+    bool added = false;
+    bool removed = false;
+    for (const auto& e : deviceWatch->drain()) {
+        added = added || e.action == platform::usbDevices::event::kind::added;
+        removed = removed || e.action == platform::usbDevices::event::kind::removed;
+    }
+    // A firmware update owns the ports: the notice waits for its end.
+    if (linkOwnership::firmwareUpdate()) {
+        deferredAdded = deferredAdded || added;
+        deferredRemoved = deferredRemoved || removed;
+        QTimer::singleShot(deferredEventMilliseconds, this, &mainWindow::deferredDeviceEvents);
+        return;
+    }
+    // One plug or unplug raises several events (tty, hidraw); one probe answers them.
+    if (added)
+        deviceArrived();
+    else if (removed)
+        deviceRemoved();
+}
+
+void mainWindow::deferredDeviceEvents() {
+    if (!deferredAdded && !deferredRemoved)
+        return;
+    if (linkOwnership::firmwareUpdate()) {
+        QTimer::singleShot(deferredEventMilliseconds, this, &mainWindow::deferredDeviceEvents);
+        return;
+    }
+    const bool added = std::exchange(deferredAdded, false);
+    deferredRemoved = false;
+    if (added)
+        deviceArrived();
+    else
+        deviceRemoved();
+}
