@@ -1,0 +1,70 @@
+#include "profiles/processScan.h"
+
+#include "runningProgram.h"
+#include "testSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <unistd.h>
+
+namespace {
+
+using namespace gameProfiles;
+
+const process* find(const std::vector<process>& list, pid_t pid) {
+    auto it =
+        std::find_if(list.begin(), list.end(), [pid](const process& p) { return p.pid == pid; });
+    return it == list.end() ? nullptr : &*it;
+}
+
+TEST(processScan, baseNamesSplitAtBothKindsOfSeparator) {
+    EXPECT_EQ(baseName("Z:\\games\\DCS.exe"), "DCS.exe");
+    EXPECT_EQ(baseName("/usr/games/dcs"), "dcs");
+    EXPECT_EQ(baseName("C:/mixed\\path/x.exe"), "x.exe");
+    EXPECT_EQ(baseName("plain"), "plain");
+    EXPECT_EQ(baseName("ends/"), "");
+}
+
+TEST(processScan, aProgramIsKnownByCommandExecutableAndFirstWord) {
+    testSupport::tempDir dir;
+    processScanner scanner(::getuid());
+    scanner.scan();
+
+    testSupport::runningProgram plain(dir.file("DCS.exe"));
+    // Under Wine the executable is the loader and the first word a Windows path.
+    testSupport::runningProgram wine(dir.file("wine-preloader"), "Z:\\games\\Falcon BMS.exe");
+
+    const auto& running = scanner.scan();
+    const process* a = find(running, plain.pid());
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->names, std::vector<std::string>{"DCS.exe"});
+    const process* b = find(running, wine.pid());
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->names, (std::vector<std::string>{"wine-preloader", "Falcon BMS.exe"}));
+    EXPECT_GE(b->startTime, a->startTime);
+    EXPECT_NE(find(running, ::getpid()), nullptr);
+
+    // An ended program leaves the list.
+    plain.end();
+    EXPECT_EQ(find(scanner.scan(), plain.pid()), nullptr);
+    EXPECT_NE(find(scanner.scan(), wine.pid()), nullptr);
+}
+
+TEST(processScan, otherUsersProcessesAreNeverListed) {
+    testSupport::tempDir dir;
+    testSupport::runningProgram game(dir.file("DCS.exe"));
+    // Seen as another user, none of this user's processes is there.
+    processScanner scanner(::getuid() + 12345);
+    for (const process& p : scanner.scan())
+        EXPECT_TRUE(p.names.empty() || p.pid != game.pid());
+    EXPECT_EQ(find(scanner.scan(), game.pid()), nullptr);
+    EXPECT_EQ(find(scanner.scan(), ::getpid()), nullptr);
+}
+
+TEST(processScan, aMissingProcFolderListsNothing) {
+    processScanner scanner(::getuid(), "/nonexistent/proc");
+    EXPECT_TRUE(scanner.scan().empty());
+}
+
+} // namespace
