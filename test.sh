@@ -14,4 +14,6 @@ export QT_QPA_PLATFORM=offscreen
 set +e
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 300
 status=$?
+# The same device, CLI, simulation and window tests as an ordinary user.
+scripts/test-as-user.sh "$build" || status=1
 exit $status

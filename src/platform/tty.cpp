@@ -46,6 +46,14 @@ int remainingMs(std::chrono::steady_clock::time_point deadline) {
     return static_cast<int>(left.count()) + 1;
 }
 
+// The exclusive flag lives on the kernel's tty, not on the descriptor: a pseudo-terminal
+// keeps it after the last close, and it would then refuse every later open of an
+// unprivileged user (EBUSY). It goes before every close.
+void closeExclusive(int handle) {
+    ::ioctl(handle, TIOCNXCL);
+    ::close(handle);
+}
+
 } // namespace
 
 tty::~tty() {
@@ -78,16 +86,22 @@ bool tty::open(const std::string& devicePath) {
         return false;
     }
     // TIOCEXCL keeps other users out; the lock also keeps out privileged ones of
-    // ours, which TIOCEXCL lets through.
-    if (::ioctl(handle, TIOCEXCL) != 0 || ::flock(handle, LOCK_EX | LOCK_NB) != 0) {
-        error = errno;
+    // ours, which TIOCEXCL lets through. The lock comes first: a holder's exclusive
+    // flag is not ours to clear.
+    if (::flock(handle, LOCK_EX | LOCK_NB) != 0) {
+        error = errno == EWOULDBLOCK ? EBUSY : errno;
         ::close(handle);
+        return false;
+    }
+    if (::ioctl(handle, TIOCEXCL) != 0) {
+        error = errno;
+        closeExclusive(handle);
         return false;
     }
     termios t{};
     if (::tcgetattr(handle, &t) != 0) {
         error = errno;
-        ::close(handle);
+        closeExclusive(handle);
         return false;
     }
     ::cfmakeraw(&t);
@@ -97,7 +111,7 @@ bool tty::open(const std::string& devicePath) {
     t.c_cc[VTIME] = 0;
     if (::tcsetattr(handle, TCSANOW, &t) != 0) {
         error = errno;
-        ::close(handle);
+        closeExclusive(handle);
         return false;
     }
     fd = handle;
@@ -109,7 +123,7 @@ bool tty::open(const std::string& devicePath) {
 
 void tty::close() {
     if (fd >= 0) {
-        ::close(fd);
+        closeExclusive(fd);
         fd = -1;
         baud = 0;
     }

@@ -273,7 +273,7 @@ TEST(hidPermissions, aJoystickThatMayNotBeOpenedIsReportedAsSuch) {
     char path[] = "/tmp/marlovan-hidrawXXXXXX";
     int fd = ::mkstemp(path);
     ASSERT_GE(fd, 0);
-    ::fchmod(fd, 0600);
+    ::fchmod(fd, 0); // not even its owner may open it
     ::close(fd);
     auto listed = platform::usbDevices::registerHidInterface(
         {path, joystickIds::vendor, joystickIds::product});

@@ -277,7 +277,7 @@ TEST(serialPermissions, aPortThatMayNotBeOpenedSaysSo) {
     sim::Joystick joystick{serialOnly()};
     serialConnection link;
     ASSERT_TRUE(link.getComPortPath(false, false));
-    ::chmod(link.portPath.c_str(), 0600);
+    ::chmod(link.portPath.c_str(), 0); // not even its owner may open it
     if (::geteuid() == 0) {
         ASSERT_EQ(::seteuid(65534), 0);
     }

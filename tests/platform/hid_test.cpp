@@ -48,7 +48,7 @@ TEST(hid, aRefusedOpenIsAPermissionError) {
     char path[] = "/tmp/marlovan-hidrawXXXXXX";
     int fd = ::mkstemp(path);
     ASSERT_GE(fd, 0);
-    ::fchmod(fd, 0600);
+    ::fchmod(fd, 0); // not even its owner may open it
     ::close(fd);
     if (::geteuid() == 0) {
         ASSERT_EQ(::seteuid(65534), 0); // root opens anything; try as nobody

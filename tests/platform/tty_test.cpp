@@ -6,6 +6,7 @@
 #include <chrono>
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace {
@@ -34,6 +35,22 @@ TEST(tty, opensExclusivelyAndRefusesMissingDevices) {
 
     platform::tty b;
     EXPECT_FALSE(b.open(pty.slavePath)); // a second opener is kept out
+    EXPECT_EQ(b.lastError(), EBUSY);
+    int exclusive = 0;
+    ASSERT_EQ(::ioctl(a.nativeHandle(), TIOCGEXCL, &exclusive), 0);
+    EXPECT_EQ(exclusive, 1) << "a refused opener cleared the holder's exclusive flag";
+
+    // A pseudo-terminal's slave keeps its flags after the last close: a flag left set
+    // would refuse every later open of an unprivileged user.
+    a.close();
+    ASSERT_TRUE(b.open(pty.slavePath));
+    b.close();
+    int slave = ::open(pty.slavePath.c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(slave, 0);
+    ASSERT_EQ(::ioctl(slave, TIOCGEXCL, &exclusive), 0);
+    EXPECT_EQ(exclusive, 0);
+    ::close(slave);
+
     platform::tty missing;
     EXPECT_FALSE(missing.open("/dev/does-not-exist"));
     EXPECT_EQ(missing.lastError(), ENOENT);
