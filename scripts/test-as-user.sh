@@ -16,6 +16,20 @@ if [[ $(id -u) -ne 0 ]]; then
 fi
 group=$(id -gn "$account")
 
+# A checkout below a private folder (root's home, say) is out of the account's reach:
+# let it pass through the folders above the build and the sources, nothing more.
+for top in "$(realpath "$build")" "$(pwd)"; do
+    IFS=/ read -ra parts <<<"${top#/}"
+    dir=""
+    for part in "${parts[@]}"; do
+        dir="$dir/$part"
+        if ! setpriv --reuid="$account" --regid="$group" --clear-groups test -x "$dir"; then
+            echo "test-as-user: letting $account pass through $dir"
+            chmod o+x "$dir"
+        fi
+    done
+done
+
 # The account reads the build but writes only its own home and ctest's log folder.
 home=$(mktemp -d /tmp/marlovan-user-tests.XXXXXX)
 trap 'rm -rf "$home"' EXIT
