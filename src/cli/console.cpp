@@ -6,6 +6,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <unistd.h>
 
@@ -33,13 +34,22 @@ std::string usbId(unsigned vendor, unsigned product) {
     return text;
 }
 
+std::string errorLine(const std::string& path, const std::string& what) {
+    return "marlovan-cli: " + path + ": " + what;
+}
+
 void reportUnreadable(const std::string& path) {
     regularFile::refusal why = regularFile::refusal::none;
     const int fd = regularFile::openForReading(path, &why);
     const std::string cause = regularFile::cause(why);
     if (fd >= 0)
         ::close(fd);
-    platform::dialogs::messageBox(path, "File not found!", platform::dialogs::buttons::ok, cause);
+    std::error_code ec;
+    const bool missing =
+        std::filesystem::status(path, ec).type() == std::filesystem::file_type::not_found;
+    // "File not found!" only where nothing is: a folder or a device is there.
+    const std::string what = missing ? "File not found!" : cause.empty() ? "cannot be read" : cause;
+    std::cerr << errorLine(path, what) << std::endl;
 }
 
 int usageError(const CLI::App& command, const std::string& message) {

@@ -24,8 +24,12 @@ int usageError(const CLI::App& command, const std::string& message);
 std::string messageLine(const std::string& text, const std::string& caption,
                         const std::string& cause = std::string());
 
-// Tells why the input file at `path` cannot be read: "PATH (File not found!)" and the
-// reason ("No such file or directory", "Is a directory", "Not a regular file").
+// An error about a file, as the terminal shows it: "marlovan-cli: PATH: what is wrong".
+std::string errorLine(const std::string& path, const std::string& what);
+
+// Tells on standard error why the input file at `path` cannot be read: "File not
+// found!" when nothing is there, else the system's reason ("Is a directory", "Not a
+// regular file", "Permission denied").
 void reportUnreadable(const std::string& path);
 
 // Prints every message box to `out`. Questions cannot be answered from a script run

@@ -1,4 +1,5 @@
 #include "cli/commands.h"
+#include "cli/console.h"
 #include "cli/settingsJson.h"
 #include "files/file.h"
 #include "platform/dialogs.h"
@@ -19,15 +20,14 @@ int decode(const std::string& path) {
     settings::init();
     file::active = path;
     if (!file::openCurrentFile()) {
-        platform::dialogs::messageBox(path, "File not found!", platform::dialogs::buttons::ok,
-                                      file::lastCause);
+        reportUnreadable(path);
         return exitFailure;
     }
     std::cout << settingsJson::write().dump(2) << std::endl;
     // Opened as the window opens it; the warning it would show goes beside the JSON.
-    const std::string warning = file::notSettingsWarning(file::displayName(path), file::lastOpen);
-    if (!warning.empty())
-        std::cerr << warning << std::endl;
+    const std::string reason = file::notSettingsReason(file::lastOpen);
+    if (!reason.empty())
+        std::cerr << errorLine(path, reason + " " + file::shownAnyway) << std::endl;
     return exitSuccess;
 }
 

@@ -24,6 +24,7 @@ std::function<void()> settingsLoaded;
 std::vector<std::uint8_t> unchangedBlock;
 openReport lastOpen;
 std::string lastCause;
+bool lastRefusedAsNotSettings = false;
 
 namespace {
 
@@ -47,10 +48,10 @@ bool exists(const std::string& path) {
     return probe.is_open();
 }
 
-// The named file becomes current when it is a settings file. It is kept absolute: it
-// is remembered, and the program may start from another folder next time.
-void take(const std::string& name) {
-    if (name.empty() || !endsWithExtension(name))
+// The named file becomes current. It is kept absolute: it is remembered, and the
+// program may start from another folder next time.
+void take(const std::string& name, bool anyName) {
+    if (name.empty() || (!anyName && !endsWithExtension(name)))
         return;
     std::error_code ec;
     const std::string path = std::filesystem::absolute(name, ec).string();
@@ -83,14 +84,15 @@ void init(const std::string& commandLine) {
         name = commandLine.substr(open + 1, close == std::string::npos ? std::string::npos
                                                                        : close - open - 1);
     }
-    take(name);
+    take(name, false);
 }
 
 void initFromArgument(const std::string& path) {
     active.clear();
     fileChanged = false;
     openedFromSettingsFile = false;
-    take(path);
+    // Whatever the user named is reported if it cannot be opened, never passed over.
+    take(path, true);
 }
 
 void clear() {
@@ -153,15 +155,39 @@ std::string displayName(const std::string& path) {
     return platform::fileName(path);
 }
 
-std::string notSettingsWarning(const std::string& name, const openReport& report) {
-    const bool looksLikeSettings = report.settingsPackets > 0 && report.trailingBytes == 0 &&
-                                   report.notSettings * 2 <= report.records;
-    if (looksLikeSettings)
+bool isSettingsFile(const openReport& report) {
+    return report.settingsPackets > 0 && report.trailingBytes == 0 &&
+           report.notSettings * 2 <= report.records;
+}
+
+std::string notSettingsReason(const openReport& report) {
+    if (isSettingsFile(report))
         return {};
-    return name + " does not look like a settings file: " + std::to_string(report.notSettings) +
-           " of " + std::to_string(report.records) +
-           " records are not settings. The settings shown are the defaults with whatever was "
-           "valid applied.";
+    std::string why;
+    if (report.records == 0 && report.trailingBytes == 0)
+        why = "it is empty.";
+    else if (report.records == 0)
+        why = "its " + std::to_string(report.trailingBytes) +
+              (report.trailingBytes == 1 ? " byte is" : " bytes are") +
+              " less than one 7-byte record.";
+    else if (report.settingsPackets > 0 && report.notSettings * 2 <= report.records)
+        why = std::to_string(report.trailingBytes) +
+              (report.trailingBytes == 1 ? " byte follows" : " bytes follow") +
+              " the last whole record.";
+    else if (report.notSettings == 0)
+        why = "none of its " + std::to_string(report.records) + " records sets a setting.";
+    else
+        why = std::to_string(report.notSettings) + " of " + std::to_string(report.records) +
+              " records are not settings.";
+    return "does not look like a settings file: " + why;
+}
+
+std::string notSettingsWarning(const std::string& name, const openReport& report,
+                               const char* outcome) {
+    const std::string reason = notSettingsReason(report);
+    if (reason.empty())
+        return {};
+    return name + " " + reason + " " + outcome;
 }
 
 bool writeSetting() {
@@ -180,7 +206,45 @@ bool readSetting() {
     return true;
 }
 
-bool openCurrentFile() {
+namespace {
+
+// Every value of the model, to put back when a file read into it is not adopted.
+struct modelCopy {
+    std::uint8_t LEDoutput = settings::LEDoutput;
+    bool ledHighBrightness = settings::ledHighBrightness;
+    bool knobsDisabled = settings::knobsDisabled;
+    bool loadCellDiagnosticMode = settings::loadCellDiagnosticMode;
+    bool digitalOutputDiagnosticMode = settings::digitalOutputDiagnosticMode;
+    bool useRightKnobForSettings = settings::useRightKnobForSettings;
+    std::uint8_t numModes = settings::numModes;
+    bool useModeCycleButton = settings::useModeCycleButton;
+    bool useModeMomentary[2] = {settings::useModeMomentary[0], settings::useModeMomentary[1]};
+    std::uint8_t modeButtons[3] = {settings::modeButtons[0], settings::modeButtons[1],
+                                   settings::modeButtons[2]};
+    std::uint8_t activeMode = settings::activeMode;
+    settings::mode modes[settings::modeCount] = {settings::modes[0], settings::modes[1],
+                                                 settings::modes[2]};
+
+    void restore() const {
+        settings::LEDoutput = LEDoutput;
+        settings::ledHighBrightness = ledHighBrightness;
+        settings::knobsDisabled = knobsDisabled;
+        settings::loadCellDiagnosticMode = loadCellDiagnosticMode;
+        settings::digitalOutputDiagnosticMode = digitalOutputDiagnosticMode;
+        settings::useRightKnobForSettings = useRightKnobForSettings;
+        settings::numModes = numModes;
+        settings::useModeCycleButton = useModeCycleButton;
+        std::copy_n(useModeMomentary, 2, settings::useModeMomentary);
+        std::copy_n(modeButtons, 3, settings::modeButtons);
+        settings::activeMode = activeMode;
+        for (int m = 0; m < settings::modeCount; ++m)
+            settings::modes[m] = modes[m];
+    }
+};
+
+// Resets the model and parses every whole record of `active` into it, counting what
+// it finds in lastOpen. False, with the model untouched, when the file cannot be read.
+bool readIntoModel() {
     lastCause.clear();
     // A FIFO or a device would never end and a folder has no bytes: only a regular
     // file is read, and the check itself never waits.
@@ -221,11 +285,43 @@ bool openCurrentFile() {
     readFile.close();
     readFile.clear();
     lastOpen = report;
+    return true;
+}
+
+void loaded() {
     if (settingsLoaded)
         settingsLoaded();
     settings::activeMode = 0;
     markUnchanged();
+}
+
+} // namespace
+
+bool openCurrentFile() {
+    if (!readIntoModel())
+        return false;
+    loaded();
     return true;
+}
+
+adoption adoptCurrentFile() {
+    const modelCopy before;
+    if (!readIntoModel())
+        return adoption::unreadable;
+    if (!isSettingsFile(lastOpen)) {
+        before.restore();
+        return adoption::notSettings;
+    }
+    loaded();
+    return adoption::opened;
+}
+
+unreadableMessage unreadable(const std::string& path) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (status.type() == std::filesystem::file_type::not_found)
+        return {path, "File not found!", lastCause};
+    return {path, "Cannot open file", lastCause};
 }
 
 bool open(bool askOverwrite) {
@@ -235,19 +331,28 @@ bool open(bool askOverwrite) {
     return openChosen(*chosen, askOverwrite);
 }
 
-bool openChosen(const std::string& chosenPath, bool askOverwrite) {
-    const std::optional<std::string> chosen = chosenPath;
+bool openChosen(const std::string& chosen, bool askOverwrite) {
     if (askOverwrite && !active.empty() &&
         dialogs::messageBox("Opening a file will overwrite the\ncurrent settings. Continue?",
                             "Overwrite settings?",
                             dialogs::buttons::okCancel) != dialogs::button::ok)
         return false;
+    lastRefusedAsNotSettings = false;
     std::string kept = active;
-    active = *chosen;
-    if (openCurrentFile())
+    active = chosen;
+    const adoption result = adoptCurrentFile();
+    if (result == adoption::opened)
         return true;
-    dialogs::messageBox(*chosen, "File not found!", dialogs::buttons::ok, lastCause);
     active = kept;
+    if (result == adoption::notSettings) {
+        lastRefusedAsNotSettings = true;
+        // Saved over, it would be lost: a file that holds no settings is never current.
+        dialogs::messageBox(notSettingsWarning(displayName(chosen), lastOpen, notOpened), "Open",
+                            dialogs::buttons::warning);
+    } else {
+        const unreadableMessage m = unreadable(chosen);
+        dialogs::messageBox(m.text, m.caption, dialogs::buttons::ok, m.cause);
+    }
     return false;
 }
 

@@ -53,7 +53,8 @@ platform::dialogs::fileDialog saveDialog();
 // first pair of double quotes (or all of it when unquoted), if it ends in ".jxc". The
 // path is made absolute, as it is remembered for later starts.
 void init(const std::string& commandLine);
-// The same for one program argument, which is one whole path as it stands.
+// The same for one program argument, which is one whole path as it stands, whatever
+// its name: the window reports it when it is no settings file.
 void initFromArgument(const std::string& path);
 void clear();
 // Set and clear the changed flag; `titleChanged` runs when the flag actually changes.
@@ -73,10 +74,20 @@ bool readSetting();
 void markUnchanged();
 bool hasUnsavedChanges();
 
-// The warning for a file that opened but does not look like a settings file (no
-// setting in it, bytes after the last whole record, or mostly other records); empty
-// when it looks like one. `name` is the file as the user knows it.
-std::string notSettingsWarning(const std::string& name, const openReport& report);
+// The one rule of both programs for what is a settings file: at least one record sets
+// a setting, no more than half of the records are something else, and nothing follows
+// the last whole record. An empty file or one shorter than a record is none.
+bool isSettingsFile(const openReport& report);
+// Why a file is no settings file, without its name: "does not look like a settings
+// file: 4 of 4 records are not settings."; empty when it is one.
+std::string notSettingsReason(const openReport& report);
+// The same after the file's name, with what became of it: decode shows the settings it
+// yields, the window leaves it unopened. Empty when it is a settings file.
+inline constexpr const char* shownAnyway =
+    "The settings shown are the defaults with whatever was valid applied.";
+inline constexpr const char* notOpened = "It was not opened; the settings stay as they were.";
+std::string notSettingsWarning(const std::string& name, const openReport& report,
+                               const char* outcome = shownAnyway);
 
 // The file name of `path` without its folders, as the title shows it.
 std::string displayName(const std::string& path);
@@ -86,12 +97,28 @@ std::string displayName(const std::string& path);
 // regular file (a FIFO or a device would never end). Fills
 // lastOpen and takes the loaded model as unchanged.
 bool openCurrentFile();
+// openCurrentFile for a file the program is to adopt (it will be saved over): what is
+// no settings file leaves the model, the unchanged block and `active` as they were.
+enum class adoption { opened, unreadable, notSettings };
+adoption adoptCurrentFile();
+// The message for a file that cannot be read, as the last open left lastCause: a
+// missing file is "File not found!" (the path as its text); a file that is there but
+// cannot be read (a folder, a device, no permission) is "Cannot open file".
+struct unreadableMessage {
+    std::string text;
+    std::string caption;
+    std::string cause;
+};
+unreadableMessage unreadable(const std::string& path);
 // The Open flow: file dialog, the overwrite question when a file is current, reading.
 // `askOverwrite` false leaves the question out (the user was just asked about the
-// settings on screen).
+// settings on screen). A file that is no settings file is not opened: its warning is
+// shown and everything stays as it was.
 bool open(bool askOverwrite = true);
 // The same for a path chosen already (a recent file).
 bool openChosen(const std::string& chosen, bool askOverwrite = true);
+// The last openChosen refused the file as no settings file.
+extern bool lastRefusedAsNotSettings;
 // Writes the settings to `active`. A failure is reported ("Failed to save settings
 // file", caption "Save") and leaves the previous file as it was.
 bool saveCurrentFile();

@@ -153,16 +153,12 @@ TEST(cliUsage, badUsageExitsTwoAndAMissingFileOne) {
         {{"bogus"}, 2, "Usage"},
         {{"decode"}, 2, "decode"},
         {{"encode", dir.file("a.json")}, 2, "encode"},
-        {{"decode", dir.file("missing.jxc")},
-         1,
-         "missing.jxc (File not found!): No such file or directory.\n"},
-        {{"packets", dir.file("missing.jxc")},
-         1,
-         "missing.jxc (File not found!): No such file or directory.\n"},
+        {{"decode", dir.file("missing.jxc")}, 1, "missing.jxc: File not found!\n"},
+        {{"packets", dir.file("missing.jxc")}, 1, "missing.jxc: File not found!\n"},
         {{"encode", dir.file("missing.json"), dir.file("o.jxc")},
          1,
-         "missing.json (File not found!): No such file or directory.\n"},
-        {{"decode", dir.path()}, 1, " (File not found!): Is a directory.\n"},
+         "missing.json: File not found!\n"},
+        {{"decode", dir.path()}, 1, ": Is a directory\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
@@ -224,9 +220,9 @@ TEST(cliDecode, aFileThatIsNotASettingsFileIsDecodedWithAWarning) {
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_TRUE(json::accept(r.out));
     EXPECT_TRUE(std::regex_match(
-        r.err, std::regex("random\\.jxc does not look like a settings file: [0-9]+ of 71 records "
-                          "are not settings\\. The settings shown are the defaults with whatever "
-                          "was valid applied\\.\n")))
+        r.err, std::regex("marlovan-cli: .*/random\\.jxc: does not look like a settings file: "
+                          "[0-9]+ of 71 records are not settings\\. The settings shown are the "
+                          "defaults with whatever was valid applied\\.\n")))
         << r.err;
 
     writeBytes(dir.file("good.jxc"), defaultFile());
@@ -253,10 +249,10 @@ TEST(cliFiles, inputsThatAreNotRegularFilesAreRefused) {
         const auto r = run(args, 30);
         EXPECT_EQ(r.exitCode, 1);
         const std::string& input = args[args[0] == "--simulate" ? 2 : 1];
-        EXPECT_NE(r.err.find(input + " (File not found!): "), std::string::npos) << r.err;
+        // It is there: not "File not found".
         const bool folder = std::filesystem::is_directory(input);
-        EXPECT_NE(r.err.find(folder ? "Is a directory." : "Not a regular file."), std::string::npos)
-            << r.err;
+        EXPECT_EQ(r.err, "marlovan-cli: " + input + ": " +
+                             (folder ? "Is a directory" : "Not a regular file") + "\n");
         EXPECT_EQ(r.out, "");
     }
     EXPECT_FALSE(std::filesystem::exists(out));

@@ -3,6 +3,7 @@
 
 #include "sim/joystick/JoystickState.h"
 #include "sim/joystick/SerialJoystick.h"
+#include "sim/pty/PtyMaster.h"
 
 #include <gtest/gtest.h>
 
@@ -172,8 +173,7 @@ TEST_F(deviceCommands, failuresGoToStandardErrorWithStatusOne) {
         {{"receive", work.file("never.jxc"), "--port", "/nonexistent/tty"},
          "Failed to receive settings (Not connected)\n"},
         {{"info", "--port", "/nonexistent/tty"}, "Failed connect (Serial/HID)\n"},
-        {{"send", missing, "--simulate"},
-         missing + " (File not found!): No such file or directory.\n"},
+        {{"send", missing, "--simulate"}, "marlovan-cli: " + missing + ": File not found!\n"},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.args[0]);
@@ -183,6 +183,49 @@ TEST_F(deviceCommands, failuresGoToStandardErrorWithStatusOne) {
         EXPECT_EQ(result.err, r.err);
     }
     EXPECT_FALSE(std::filesystem::exists(work.file("never.jxc")));
+}
+
+// A file without settings would reset the joystick to its defaults: send refuses it
+// before any link is opened, so the line carries not one byte. --force sends it.
+TEST_F(deviceCommands, sendRefusesWhatIsNoSettingsFileAndTheLineStaysSilent) {
+    const std::string text = "milk\neggs\nbread\nbutter\ncoffee\n";
+    struct row {
+        std::string name;
+        std::vector<std::uint8_t> bytes;
+        std::string reason;
+    };
+    const row rows[] = {
+        {"notes.txt", {text.begin(), text.end()}, "4 of 4 records are not settings."},
+        {"empty.jxc", {}, "it is empty."},
+        {"short.jxc", {0xE0, 0x00, 0x01}, "its 3 bytes are less than one 7-byte record."},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const std::string path = work.file(r.name);
+        writeBytes(path, r.bytes);
+        sim::PtyMaster line;
+        ASSERT_TRUE(line.isOpen());
+        const auto sent = run({"send", path, "--port", line.slavePath()}, 30);
+        EXPECT_EQ(sent.exitCode, 1);
+        EXPECT_EQ(sent.out, "");
+        EXPECT_EQ(sent.err, "marlovan-cli: " + path + ": does not look like a settings file: " +
+                                r.reason + " Nothing was sent; --force sends it anyway.\n");
+        std::uint8_t byte = 0;
+        EXPECT_EQ(line.read(&byte, 1), 0);
+    }
+
+    // Forced, the text file is sent: the joystick goes back to its defaults.
+    sim::JoystickState state;
+    sim::SerialJoystick joystick(state);
+    ASSERT_EQ(run({"send", profileFile(work), "--port", joystick.portPath()}).exitCode, 0);
+    const auto forced =
+        run({"send", work.file("notes.txt"), "--force", "--port", joystick.portPath()});
+    EXPECT_EQ(forced.exitCode, 0) << forced.err;
+    EXPECT_EQ(forced.out, "Sent via serial (Send)\n");
+    auto stored = state.storedBlock();
+    ASSERT_EQ(stored.size(), defaultFile().size());
+    std::fill(stored.begin() + 3, stored.begin() + 7, 0);
+    EXPECT_EQ(stored, defaultFile());
 }
 
 TEST_F(deviceCommands, portAndHidTogetherIsAUsageError) {

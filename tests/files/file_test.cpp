@@ -210,7 +210,8 @@ TEST(fileInit, takesAnArgumentAsOneWholePathMadeAbsolute) {
         {"/profiles/say \"hi\".jxc", "/profiles/say \"hi\".jxc"},
         {"\"quoted\".jxc", here + "\"quoted\".jxc"},
         {"sub/plain.jxc", here + "sub/plain.jxc"},
-        {"/profiles/flight.JXC", ""},
+        {"/profiles/flight.JXC", "/profiles/flight.JXC"},
+        {"/etc/hostname", "/etc/hostname"},
         {"", ""},
     };
     for (const auto& c : cases) {
@@ -222,8 +223,8 @@ TEST(fileInit, takesAnArgumentAsOneWholePathMadeAbsolute) {
     }
 }
 
-// What never ends or has no bytes is refused at once: Open says "File not found!" and
-// nothing changes.
+// What never ends or has no bytes is refused at once: Open says why, never "File not
+// found!" for what is there, and nothing changes.
 TEST_F(fileTest, openRefusesWhatIsNotARegularFileWithoutWaiting) {
     settings::modes[0].autofire.button = 9;
     for (node kind : {node::fifo, node::folder, node::socket}) {
@@ -235,13 +236,76 @@ TEST_F(fileTest, openRefusesWhatIsNotARegularFileWithoutWaiting) {
         script.choose(path).answer(dialogs::button::ok);
         EXPECT_FALSE(file::open());
         EXPECT_EQ(script.boxes().back().text, path);
-        EXPECT_EQ(script.boxes().back().caption, "File not found!");
+        EXPECT_EQ(script.boxes().back().caption, "Cannot open file");
+        if (kind == node::folder) {
+            EXPECT_EQ(script.boxes().back().cause, "Is a directory");
+        }
         EXPECT_EQ(file::active, dir.file("current.jxc"));
         EXPECT_EQ(settings::modes[0].autofire.button, 9);
     }
     file::active = "/dev/zero";
     EXPECT_FALSE(file::openCurrentFile());
     EXPECT_EQ(settings::modes[0].autofire.button, 9);
+}
+
+TEST(settingsFileRule, namesWhatIsWrong) {
+    struct row {
+        file::openReport report;
+        std::string reason; // empty: a settings file
+    };
+    const row rows[] = {
+        {{30, 29, 0, 0}, ""}, // a file the program wrote
+        {{10, 5, 5, 0}, ""},  // half of it other records
+        {{30, 29, 0, 3}, "3 bytes follow the last whole record."},
+        {{0, 0, 0, 0}, "it is empty."},
+        {{0, 0, 0, 1}, "its 1 byte is less than one 7-byte record."},
+        {{5, 0, 0, 0}, "none of its 5 records sets a setting."}, // only start packets
+        {{10, 4, 6, 0}, "6 of 10 records are not settings."},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.reason);
+        EXPECT_EQ(file::isSettingsFile(r.report), r.reason.empty());
+        EXPECT_EQ(file::notSettingsReason(r.report),
+                  r.reason.empty() ? "" : "does not look like a settings file: " + r.reason);
+    }
+    EXPECT_EQ(file::notSettingsWarning("a.jxc", {10, 4, 6, 0}),
+              "a.jxc does not look like a settings file: 6 of 10 records are not settings. The "
+              "settings shown are the defaults with whatever was valid applied.");
+}
+
+// Adopted, a file that is no settings file would be saved over: Open leaves the model,
+// the current file and what counts as unchanged as they were, and says why.
+TEST_F(fileTest, openNeverAdoptsWhatIsNoSettingsFile) {
+    const std::string text = "milk\neggs\nbread\nbutter\ncoffee\n";
+    const std::string notes = dir.file("notes.txt");
+    writeBytes(notes, {text.begin(), text.end()});
+    const std::string current = dir.file("current.jxc");
+    settings::modes[1].autofire.button = 7;
+    file::active = current;
+    file::markUnchanged();
+    settings::modes[0].autofire.button = 9; // an unsaved change
+    int refreshed = 0;
+    file::settingsLoaded = [&refreshed] { ++refreshed; };
+
+    script.choose(notes).answer(dialogs::button::ok);
+    EXPECT_FALSE(file::open());
+    EXPECT_TRUE(file::lastRefusedAsNotSettings);
+    ASSERT_EQ(script.boxes().size(), 2u);
+    EXPECT_EQ(script.boxes()[1].text,
+              "notes.txt does not look like a settings file: 4 of 4 records are not settings. It "
+              "was not opened; the settings stay as they were.");
+    EXPECT_EQ(script.boxes()[1].caption, "Open");
+    EXPECT_EQ(script.boxes()[1].choice, dialogs::buttons::warning);
+    EXPECT_EQ(file::active, current);
+    EXPECT_EQ(settings::modes[0].autofire.button, 9);
+    EXPECT_EQ(settings::modes[1].autofire.button, 7);
+    EXPECT_TRUE(file::hasUnsavedChanges());
+    EXPECT_EQ(refreshed, 0);
+
+    // The CLI's decode reads anything: the same file yields a model there.
+    file::active = notes;
+    EXPECT_TRUE(file::openCurrentFile());
+    EXPECT_FALSE(file::isSettingsFile(file::lastOpen));
 }
 
 TEST_F(fileTest, openOfAFileThatVanishedShowsItsPathAndKeepsTheCurrentFile) {

@@ -128,10 +128,6 @@ void mainWindow::fileOpened() {
     // ones without changes.
     file::markUnchanged();
     SetWindowTitle();
-    const std::string warning =
-        file::notSettingsWarning(file::displayName(file::active), file::lastOpen);
-    if (!warning.empty())
-        dialogs::messageBox(warning, "Open", dialogs::buttons::warning);
 }
 
 void mainWindow::fillRecentMenu() {
@@ -164,10 +160,14 @@ void mainWindow::openRecent(const std::string& path) {
         recentFiles::forget(path);
         return;
     }
-    if (file::openChosen(path, answer == goAhead::unasked))
+    if (file::openChosen(path, answer == goAhead::unasked)) {
         fileOpened();
-    else
-        SetWindowTitle();
+        return;
+    }
+    // It has become something else: it is no longer offered.
+    if (file::lastRefusedAsNotSettings)
+        recentFiles::forget(path);
+    SetWindowTitle();
 }
 
 void mainWindow::command(int id) {

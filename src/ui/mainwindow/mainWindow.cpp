@@ -171,26 +171,36 @@ void mainWindow::openStartFile(bool configRead) {
     if (configRead && !file::openedFromSettingsFile) {
         file::setFromConfigData();
         // Without a remembered file there is nothing to open, and the remembered
-        // choices stay as they were read.
-        if (!file::active.empty() && !file::openCurrentFile()) {
+        // choices stay as they were read. One that has gone or become something else
+        // is dropped.
+        if (!file::active.empty() && file::adoptCurrentFile() != file::adoption::opened) {
             configFile::clear();
             file::clear();
         }
     } else if (file::openedFromSettingsFile) {
-        if (file::openCurrentFile()) {
+        const std::string named = file::active;
+        const file::adoption result = file::adoptCurrentFile();
+        if (result == file::adoption::opened) {
             file::saveToConfigData();
             configFile::write();
             recentFiles::remember(file::active);
-            // The user named this file: a warning about it comes once the window is up.
-            const std::string warning =
-                file::notSettingsWarning(file::displayName(file::active), file::lastOpen);
-            if (!warning.empty())
-                QTimer::singleShot(0, this, [warning] {
-                    platform::dialogs::messageBox(warning, "Open",
-                                                  platform::dialogs::buttons::warning);
-                });
         } else {
+            // The user named this file: why it was not opened is said once the window
+            // is up, which starts Untitled.
             file::clear();
+            namespace dialogs = platform::dialogs;
+            if (result == file::adoption::notSettings) {
+                const std::string warning = file::notSettingsWarning(
+                    file::displayName(named), file::lastOpen, file::notOpened);
+                QTimer::singleShot(0, this, [warning] {
+                    dialogs::messageBox(warning, "Open", dialogs::buttons::warning);
+                });
+            } else {
+                const file::unreadableMessage m = file::unreadable(named);
+                QTimer::singleShot(0, this, [m] {
+                    dialogs::messageBox(m.text, m.caption, dialogs::buttons::ok, m.cause);
+                });
+            }
         }
     }
     followSelectedTab();

@@ -157,11 +157,48 @@ TEST_F(shell, aRememberedFifoIsNotOpened) {
     EXPECT_EQ(w.windowTitle(), "Marlovan Settings - Not Connected");
 }
 
-TEST_F(shell, aMissingFileOnTheCommandLineIsDroppedSilently) {
-    mainWindow& w = start("\"" + tempPath("missing.jxc") + "\"");
-    EXPECT_TRUE(file::active.empty());
-    EXPECT_EQ(w.windowTitle(), "Marlovan Settings - Not Connected");
-    EXPECT_TRUE(script.boxes().empty());
+// What the user named and the window cannot take is said in a box; the window starts
+// Untitled with the defaults, not with the file it remembers.
+TEST_F(shell, aCommandLineFileThatCannotBeTakenIsReportedAndTheWindowStartsUntitled) {
+    const std::string remembered = tempPath("remembered.jxc");
+    writeSettingsFile(remembered, 3.0f);
+    const std::string notes = tempPath("notes.txt");
+    { std::ofstream(notes) << "milk\neggs\nbread\nbutter\ncoffee\n"; }
+    const std::string folderPath = tempPath("folder.jxc");
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folderPath)));
+    struct row {
+        std::string argument;
+        std::string text;
+        std::string caption;
+        std::string cause;
+    };
+    const row rows[] = {
+        {tempPath("missing.jxc"), tempPath("missing.jxc"), "File not found!",
+         "No such file or directory"},
+        {folderPath, folderPath, "Cannot open file", "Is a directory"},
+        {"/dev/null", "/dev/null", "Cannot open file", "Not a regular file"},
+        {notes,
+         "notes.txt does not look like a settings file: 4 of 4 records are not settings. It was "
+         "not opened; the settings stay as they were.",
+         "Open", ""},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.argument);
+        writeConfig(remembered, false, false);
+        file::initFromArgument(r.argument);
+        window = std::make_unique<mainWindow>();
+        QApplication::processEvents();
+        ASSERT_EQ(script.boxes().size(), 1u);
+        EXPECT_EQ(script.boxes()[0].text, r.text);
+        EXPECT_EQ(script.boxes()[0].caption, r.caption);
+        EXPECT_EQ(script.boxes()[0].cause, r.cause);
+        EXPECT_TRUE(file::active.empty());
+        EXPECT_EQ(window->windowTitle(), "Marlovan Settings - Not Connected");
+        EXPECT_FLOAT_EQ(settings::modes[0].axes[0].sensitivity.value, 1.0f);
+        window.reset();
+        script = {};
+    }
+    EXPECT_EQ(readBytes(notes).size(), 30u);
 }
 
 TEST_F(shell, newAndResetAskFirst) {

@@ -27,6 +27,11 @@ void writeBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
               static_cast<std::streamsize>(bytes.size()));
 }
 
+std::vector<std::uint8_t> testBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 class unsavedChanges : public uiTest {
 protected:
     // An edit as the user makes it: typed into mode A's X sensitivity, then left.
@@ -199,71 +204,68 @@ TEST_F(unsavedChanges, recentFilesAreKeptAcrossRuns) {
     EXPECT_EQ(stored[1], paths[9]);
 }
 
-TEST_F(unsavedChanges, aGarbageFileOpensAsBeforeWithAWarning) {
+// A file that is no settings file is never adopted: saved over, its content would be
+// gone. Open shows why and leaves everything as it was; Ctrl+S then asks for a name.
+TEST_F(unsavedChanges, aFileThatIsNoSettingsFileIsNeverOpenedNorSavedOver) {
+    const std::string text = "milk\neggs\nbread\nbutter\ncoffee\n";
+    const std::string notes = tempPath("notes.txt");
+    writeBytes(notes, {text.begin(), text.end()});
     std::mt19937 random(14);
     std::vector<std::uint8_t> garbage(500);
     for (auto& b : garbage)
         b = static_cast<std::uint8_t>(random());
-    const std::string path = tempPath("random.jxc");
-    writeBytes(path, garbage);
-
-    const std::string good = tempPath("good.jxc");
-    writeSettingsFile(good, 3.0f);
+    const std::string junk = tempPath("random.jxc");
+    writeBytes(junk, garbage);
 
     mainWindow& w = start();
-    script.choose(path);
-    w.command(menuId::fileOpen);
-    ASSERT_EQ(script.boxes().size(), 1u);
-    const auto& box = script.boxes()[0];
-    EXPECT_EQ(box.caption, "Open");
-    EXPECT_EQ(box.choice, buttons::warning);
-    const std::string start = "random.jxc does not look like a settings file: ";
-    EXPECT_EQ(box.text.substr(0, start.size()), start);
-    EXPECT_NE(box.text.find(" of 71 records are not settings. The settings shown are the defaults "
-                            "with whatever was valid applied."),
-              std::string::npos);
-    // What opening has always made of it: the defaults with every whole record parsed,
-    // shown in the window.
-    const std::vector<std::uint8_t> opened = settingsParser::buildBlock();
-    settings::init();
-    for (std::size_t at = 0; at + 7 <= garbage.size(); at += 7) {
-        std::copy_n(garbage.begin() + static_cast<long>(at), 7, settingsParser::data);
-        settingsParser::parseToSettings(false, true);
+    edit(w, "2.5");
+    for (const std::string& path : {notes, junk}) {
+        SCOPED_TRACE(path);
+        script.choose(path);
+        const std::size_t shown = script.boxes().size();
+        // Save changes first? Discard.
+        script.answer(button::discard);
+        w.menuAction(menuId::fileOpen)->trigger();
+        ASSERT_EQ(script.boxes().size(), shown + 2);
+        const auto& box = script.boxes().back();
+        EXPECT_EQ(box.caption, "Open");
+        EXPECT_EQ(box.choice, buttons::warning);
+        EXPECT_NE(box.text.find(" does not look like a settings file: "), std::string::npos);
+        EXPECT_NE(box.text.find("It was not opened; the settings stay as they were."),
+                  std::string::npos);
+        EXPECT_TRUE(file::active.empty());
+        EXPECT_FLOAT_EQ(settings::modes[0].axes[0].sensitivity.value, 2.5f);
+        EXPECT_EQ(w.windowTitle(), "Marlovan Settings* - Not Connected");
     }
-    file::settingsLoaded();
-    EXPECT_EQ(opened, settingsParser::buildBlock());
-    EXPECT_EQ(file::active, path);
-    EXPECT_EQ(w.windowTitle(), "Marlovan Settings [random.jxc] - Not Connected");
+    EXPECT_TRUE(recentFiles::load().empty());
 
-    EXPECT_FALSE(file::hasUnsavedChanges());
-
-    // A file the program wrote opens without a word.
-    script.choose(good).answer(button::ok);
-    w.command(menuId::fileOpen);
-    ASSERT_EQ(script.boxes().size(), 2u);
-    EXPECT_EQ(script.boxes()[1].caption, "Overwrite settings?");
+    // Ctrl+S has no file to write: it asks for a name (cancelled here).
+    edit(w, "3.5");
+    script.choose(std::nullopt);
+    const std::size_t dialogs = script.fileDialogs().size();
+    w.menuAction(menuId::acceleratorSave)->trigger();
+    ASSERT_EQ(script.fileDialogs().size(), dialogs + 1);
+    EXPECT_TRUE(script.fileDialogs().back().save);
+    const std::vector<std::uint8_t> kept(text.begin(), text.end());
+    EXPECT_EQ(testBytes(notes), kept);
+    EXPECT_EQ(testBytes(junk), garbage);
 }
 
-TEST(notSettingsWarning, namesWhatIsWrong) {
-    struct row {
-        file::openReport report;
-        bool warns;
-    };
-    const row rows[] = {
-        {{30, 29, 0, 0}, false}, // a file the program wrote
-        {{30, 29, 0, 3}, true},  // trailing bytes
-        {{0, 0, 0, 0}, true},    // empty
-        {{5, 0, 0, 0}, true},    // only start packets
-        {{10, 5, 5, 0}, false},  // half of it invalid
-        {{10, 4, 6, 0}, true},   // most of it invalid
-    };
-    for (const row& r : rows) {
-        SCOPED_TRACE(r.report.records * 100 + r.report.notSettings);
-        EXPECT_EQ(file::notSettingsWarning("a.jxc", r.report).empty(), !r.warns);
-    }
-    EXPECT_EQ(file::notSettingsWarning("a.jxc", {10, 4, 6, 0}),
-              "a.jxc does not look like a settings file: 6 of 10 records are not settings. The "
-              "settings shown are the defaults with whatever was valid applied.");
+// A recent file that has become something else is not opened and leaves the list.
+TEST_F(unsavedChanges, aRecentFileThatBecameSomethingElseIsDropped) {
+    const std::string path = tempPath("was.jxc");
+    writeSettingsFile(path, 4.0f);
+    mainWindow& w = start();
+    recentFiles::remember(path);
+    const std::string text = "now a shopping list\n";
+    writeBytes(path, {text.begin(), text.end()});
+    emit w.recentFilesMenu()->aboutToShow();
+    w.recentFilesMenu()->actions().at(0)->trigger();
+    ASSERT_EQ(script.boxes().size(), 1u);
+    EXPECT_EQ(script.boxes()[0].caption, "Open");
+    EXPECT_TRUE(file::active.empty());
+    EXPECT_TRUE(recentFiles::load().empty());
+    EXPECT_EQ(w.windowTitle(), "Marlovan Settings - Not Connected");
 }
 
 } // namespace
