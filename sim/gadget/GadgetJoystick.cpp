@@ -1,0 +1,316 @@
+#include "sim/gadget/GadgetJoystick.h"
+
+#include "device/joystickIds.h"
+#include "platform/hid.h"
+#include "sim/bootmonitor/JoystickMonitor.h"
+
+#include <cerrno>
+#include <chrono>
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace sim {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+JoystickOptions gadgetOptions() {
+    JoystickOptions options = withBootMonitor();
+    // The host polls the interrupt endpoint every millisecond at most; a report every
+    // 10 ms keeps an emulated machine from spending itself on them.
+    options.hidOptions.controllerPeriodMs = 10;
+    options.hidOptions.path = "sim:gadget/joystick";
+    return options;
+}
+
+ConfigfsGadget::description joystickDevice() {
+    return {"marlovan-joystick", joystickIds::vendor, joystickIds::product, "Joystick",
+            joystickReportDescriptor()};
+}
+
+ConfigfsGadget::description monitorDevice() {
+    return {"marlovan-monitor",
+            joystickIds::bootMonitorVendor,
+            joystickIds::bootMonitorProduct,
+            "Boot monitor",
+            {}};
+}
+
+// Raw, no echo: two ttys joined by a pump would otherwise bounce bytes between them.
+int openRaw(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    termios t{};
+    if (::tcgetattr(fd, &t) == 0) {
+        ::cfmakeraw(&t);
+        t.c_cflag |= CLOCAL | CREAD;
+        ::tcsetattr(fd, TCSANOW, &t);
+    }
+    ::tcflush(fd, TCIOFLUSH);
+    return fd;
+}
+
+// Writes all of it, waiting while the other side is full, for a few seconds at most.
+void writeAll(int fd, const std::uint8_t* data, std::size_t size) {
+    const auto deadline = std::chrono::steady_clock::now() + 3s;
+    while (size > 0 && std::chrono::steady_clock::now() < deadline) {
+        ssize_t n = ::write(fd, data, size);
+        if (n > 0) {
+            data += n;
+            size -= static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno != EAGAIN && errno != EINTR)
+            return;
+        pollfd p{fd, POLLOUT, 0};
+        ::poll(&p, 1, 20);
+    }
+}
+
+} // namespace
+
+GadgetJoystick::GadgetJoystick(std::function<void(const std::string&)> noteChange)
+    : note(std::move(noteChange)), stick(gadgetOptions()), joystickGadget(joystickDevice()),
+      monitorGadget(monitorDevice()) {
+    watch = std::make_unique<LineCodingWatch>([this] { touched(); });
+    supervisor = std::thread([this] { supervise(); });
+    serialPump = std::thread([this] { pumpSerial(); });
+    hidOut = std::thread([this] { pumpHidOut(); });
+    hidIn = std::thread([this] { pumpHidIn(); });
+}
+
+GadgetJoystick::~GadgetJoystick() {
+    stopping = true;
+    for (auto* t : {&supervisor, &serialPump, &hidOut, &hidIn})
+        t->join();
+    watch.reset();
+    joystickGadget.unbind();
+    monitorGadget.unbind();
+}
+
+void GadgetJoystick::unplug() {
+    {
+        std::lock_guard guard(lock);
+        unplugged = true;
+    }
+    // Waits until the supervisor has taken the gadget off the bus.
+    while (!stopping) {
+        {
+            std::lock_guard guard(lock);
+            if (current == bound::none)
+                break;
+        }
+        std::this_thread::sleep_for(5ms);
+    }
+    stick.unplug();
+}
+
+void GadgetJoystick::plug() {
+    stick.plug();
+    std::lock_guard guard(lock);
+    unplugged = false;
+}
+
+void GadgetJoystick::touched() {
+    std::lock_guard guard(lock);
+    if (current != bound::joystick || unplugged)
+        return;
+    restarting = true;
+    closeAtTouch = true;
+    note("touch");
+}
+
+void GadgetJoystick::bindTo(bound wanted) {
+    // Called with `lock` held.
+    if (wanted == current)
+        return;
+    if (current == bound::joystick)
+        joystickGadget.unbind();
+    if (current == bound::monitor)
+        monitorGadget.unbind();
+    if (current != bound::none)
+        note(current == bound::joystick ? "joystick unplugged" : "monitor unplugged");
+    current = bound::none;
+    serialGadgetPath.clear();
+    serialSimPath.clear();
+    ++serialGeneration;
+    if (wanted == bound::none)
+        return;
+    ConfigfsGadget& gadget = wanted == bound::joystick ? joystickGadget : monitorGadget;
+    auto* serial = stick.serial();
+    serialGadgetPath = gadget.ttyPath();
+    serialSimPath = serial ? serial->portPath() : std::string();
+    if (!gadget.bind()) {
+        note("bind failed");
+        return;
+    }
+    current = wanted;
+    note(wanted == bound::joystick ? "joystick plugged" : "monitor plugged");
+}
+
+void GadgetJoystick::supervise() {
+    while (!stopping) {
+        {
+            std::lock_guard guard(lock);
+            auto phase = stick.serial()->currentPhase();
+            if (restarting && phase != SerialJoystick::phase::normal)
+                restarting = false;
+            bound wanted = bound::none;
+            if (!unplugged && !restarting) {
+                if (phase == SerialJoystick::phase::normal)
+                    wanted = bound::joystick;
+                else if (phase == SerialJoystick::phase::bootMonitor &&
+                         !stick.serial()->portPath().empty())
+                    wanted = bound::monitor;
+            }
+            // The joystick's port changes with every return from the monitor.
+            if (wanted != bound::none && wanted == current &&
+                serialSimPath != stick.serial()->portPath())
+                bindTo(bound::none);
+            bindTo(wanted);
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+}
+
+void GadgetJoystick::pumpSerial() {
+    int gadgetFd = -1, simFd = -1, generation = -1;
+    auto closeBoth = [&] {
+        if (gadgetFd >= 0)
+            ::close(gadgetFd);
+        if (simFd >= 0)
+            ::close(simFd);
+        gadgetFd = simFd = -1;
+    };
+    std::uint8_t buffer[4096];
+    while (!stopping) {
+        std::string gadgetPath, simPath;
+        {
+            std::lock_guard guard(lock);
+            if (closeAtTouch) {
+                // The program's 1200-baud close, passed on to the simulated joystick:
+                // it restarts when its line is closed at that rate.
+                closeAtTouch = false;
+                if (simFd >= 0) {
+                    termios t{};
+                    if (::tcgetattr(simFd, &t) == 0) {
+                        ::cfsetspeed(&t, B1200);
+                        ::tcsetattr(simFd, TCSANOW, &t);
+                    }
+                }
+                closeBoth();
+            }
+            if (generation != serialGeneration) {
+                closeBoth();
+                generation = serialGeneration;
+            }
+            gadgetPath = serialGadgetPath;
+            simPath = serialSimPath;
+        }
+        if (gadgetPath.empty() || simPath.empty()) {
+            closeBoth();
+            std::this_thread::sleep_for(5ms);
+            continue;
+        }
+        if (gadgetFd < 0)
+            gadgetFd = openRaw(gadgetPath);
+        if (simFd < 0)
+            simFd = openRaw(simPath);
+        if (gadgetFd < 0 || simFd < 0) {
+            std::this_thread::sleep_for(10ms);
+            continue;
+        }
+        pollfd p[2] = {{gadgetFd, POLLIN, 0}, {simFd, POLLIN, 0}};
+        if (::poll(p, 2, 10) <= 0)
+            continue;
+        if (p[0].revents & POLLIN) {
+            ssize_t n = ::read(gadgetFd, buffer, sizeof buffer);
+            if (n > 0)
+                writeAll(simFd, buffer, static_cast<std::size_t>(n));
+        }
+        if (p[1].revents & POLLIN) {
+            ssize_t n = ::read(simFd, buffer, sizeof buffer);
+            if (n > 0)
+                writeAll(gadgetFd, buffer, static_cast<std::size_t>(n));
+        }
+        if ((p[0].revents | p[1].revents) & (POLLHUP | POLLERR | POLLNVAL)) {
+            closeBoth();
+            std::this_thread::sleep_for(10ms);
+        }
+    }
+    closeBoth();
+}
+
+void GadgetJoystick::pumpHidOut() {
+    // Output reports from the host: report ID first, as hidraw wrote them.
+    const std::string path = joystickGadget.hidPath();
+    const std::string simPath = stick.hid()->path();
+    int fd = -1;
+    std::unique_ptr<platform::hid::device> device;
+    std::uint8_t buffer[64];
+    while (!stopping) {
+        if (fd < 0)
+            fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        if (!device)
+            device = platform::hid::open(simPath).handle;
+        if (fd < 0 || !device) {
+            std::this_thread::sleep_for(20ms);
+            continue;
+        }
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 20) <= 0)
+            continue;
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n > 0) {
+            if (device->write(buffer, static_cast<std::size_t>(n)) < 0)
+                device.reset();
+        } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
+            std::this_thread::sleep_for(20ms);
+        }
+    }
+    if (fd >= 0)
+        ::close(fd);
+}
+
+void GadgetJoystick::pumpHidIn() {
+    // Input reports to the host; dropped while it does not poll (no hidraw open),
+    // as a device's full endpoint drops them.
+    const std::string path = joystickGadget.hidPath();
+    const std::string simPath = stick.hid()->path();
+    int fd = -1;
+    std::unique_ptr<platform::hid::device> device;
+    std::uint8_t buffer[64];
+    while (!stopping) {
+        if (fd < 0)
+            fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        if (!device)
+            device = platform::hid::open(simPath).handle;
+        if (fd < 0 || !device) {
+            std::this_thread::sleep_for(20ms);
+            continue;
+        }
+        int n = device->read(buffer, sizeof buffer, 20);
+        if (n < 0) {
+            device.reset();
+            continue;
+        }
+        if (n == 0)
+            continue;
+        {
+            std::lock_guard guard(lock);
+            if (current != bound::joystick)
+                continue;
+        }
+        pollfd p{fd, POLLOUT, 0};
+        if (::poll(&p, 1, 20) > 0 && (p.revents & POLLOUT))
+            (void)!::write(fd, buffer, static_cast<std::size_t>(n));
+    }
+    if (fd >= 0)
+        ::close(fd);
+}
+
+} // namespace sim
