@@ -1,6 +1,7 @@
 #include "cli/console.h"
 
 #include "cli/commands.h"
+#include "files/file.h"
 #include "files/regularFile.h"
 
 #include <CLI/CLI.hpp>
@@ -53,9 +54,44 @@ void reportUnreadable(const std::string& path) {
 }
 
 int usageError(const CLI::App& command, const std::string& message) {
-    const CLI::App* parent = command.get_parent();
-    std::cerr << message << "\n\n" << command.help(parent ? parent->get_name() : "");
+    std::string name = command.get_name();
+    if (const CLI::App* parent = command.get_parent())
+        name = parent->get_name() + " " + name;
+    std::cerr << "marlovan-cli: " << message << "\nRun '" << name << " --help' for usage."
+              << std::endl;
     return exitUsage;
+}
+
+namespace {
+
+// Takes the files library's message boxes; the command tells the outcome itself.
+class quietDialogs : public platform::dialogs::provider {
+public:
+    platform::dialogs::button messageBox(const std::string&, const std::string&,
+                                         platform::dialogs::buttons) override {
+        return platform::dialogs::button::cancel;
+    }
+    std::optional<std::string> openFile(const platform::dialogs::fileDialog&) override {
+        return std::nullopt;
+    }
+    std::optional<std::string> saveFile(const platform::dialogs::fileDialog&) override {
+        return std::nullopt;
+    }
+};
+
+} // namespace
+
+bool saveSettingsFile(const std::string& path) {
+    quietDialogs quiet;
+    platform::dialogs::installGuard guard(quiet);
+    file::active = path;
+    if (file::saveCurrentFile())
+        return true;
+    std::string what = "Failed to save settings file";
+    if (!file::lastCause.empty())
+        what += ": " + file::lastCause;
+    std::cerr << errorLine(path, what) << std::endl;
+    return false;
 }
 
 consoleDialogs::consoleDialogs(std::ostream& out) : out(out) {}

@@ -16,8 +16,13 @@ namespace cli {
 // "1209:5A7E": a USB vendor and product id as the system lists them.
 std::string usbId(unsigned vendor, unsigned product);
 
-// Prints `message` and the usage of `command` to standard error; returns exitUsage.
+// Prints "marlovan-cli: MESSAGE" and one line naming --help of `command` to standard
+// error (the full usage would push the message off the screen); returns exitUsage.
 int usageError(const CLI::App& command, const std::string& message);
+
+// Saves the model to `path` as the window's Save does; a failure is told as
+// "marlovan-cli: PATH: Failed to save settings file: reason".
+bool saveSettingsFile(const std::string& path);
 
 // "text (caption)" on one line; with a cause "text (caption): Cause." so it reads as a
 // sentence on a terminal.

@@ -1,4 +1,5 @@
 #include "cli/commands.h"
+#include "cli/console.h"
 #include "files/file.h"
 #include "settings/settings.h"
 
@@ -12,8 +13,7 @@ namespace {
 
 int defaults(const std::string& path) {
     settings::init();
-    file::active = path;
-    return file::saveCurrentFile() ? exitSuccess : exitFailure;
+    return saveSettingsFile(path) ? exitSuccess : exitFailure;
 }
 
 } // namespace

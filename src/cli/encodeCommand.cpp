@@ -15,6 +15,14 @@ namespace cli {
 
 namespace {
 
+// The JSON library's message without its "[json.exception.parse_error.101] " in front.
+std::string withoutErrorId(const std::string& message) {
+    if (message.rfind("[json.exception.", 0) == 0)
+        if (const std::size_t end = message.find("] "); end != std::string::npos)
+            return message.substr(end + 2);
+    return message;
+}
+
 struct encodeArguments {
     std::string json;
     std::string out;
@@ -32,16 +40,15 @@ int encode(const CLI::App& command, const encodeArguments& args) {
     try {
         document = settingsJson::json::parse(text->begin(), text->end());
     } catch (const settingsJson::json::exception& e) {
-        return usageError(command, args.json + ": not valid JSON: " + e.what());
+        return usageError(command, args.json + ": not valid JSON: " + withoutErrorId(e.what()));
     }
     settings::init();
     try {
         settingsJson::read(document);
     } catch (const settingsJson::error& e) {
-        return usageError(command, e.what());
+        return usageError(command, args.json + ": " + e.what());
     }
-    file::active = args.out;
-    return file::saveCurrentFile() ? exitSuccess : exitFailure;
+    return saveSettingsFile(args.out) ? exitSuccess : exitFailure;
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "cli/commands.h"
+#include "cli/console.h"
 #include "cli/deviceSession.h"
 #include "device/hidConnection.h"
 #include "device/sendReceive.h"
@@ -28,8 +29,7 @@ int receive(const context& ctx, const std::string& path, const linkOptions& opti
     if (!received) {
         return session.finish(false);
     }
-    file::active = path;
-    return session.finish(file::saveCurrentFile());
+    return session.finish(saveSettingsFile(path));
 }
 
 } // namespace

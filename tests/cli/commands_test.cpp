@@ -41,8 +41,9 @@ TEST(cliDefaults, writesTheDefaultFile) {
     // Into a folder that cannot exist: the program's own message, exit 1.
     r = run({"defaults", dir.file("d.jxc") + "/x.jxc"});
     EXPECT_EQ(r.exitCode, 1);
-    // The program's message first, then what the system says went wrong.
-    EXPECT_EQ(r.err, "Failed to save settings file (Save): Not a directory.\n");
+    // The program's message after the path, then what the system says went wrong.
+    EXPECT_EQ(r.err, "marlovan-cli: " + dir.file("d.jxc") +
+                         "/x.jxc: Failed to save settings file: Not a directory\n");
     EXPECT_EQ(readBytes(dir.file("d.jxc")), defaultFile());
 }
 
@@ -142,32 +143,66 @@ TEST(cliDecode, anyFileHoweverBrokenYieldsAModel) {
     }
 }
 
-TEST(cliUsage, badUsageExitsTwoAndAMissingFileOne) {
+// Every error is one line naming the path and what is wrong; a usage error adds one
+// line naming --help, never the whole usage text.
+TEST(cliErrors, eachFailureIsOneLineNamingThePath) {
     tempDir dir;
-    struct {
+    writeBytes(dir.file("d.jxc"), defaultFile());
+    { std::ofstream(dir.file("bad.json")) << "{\"numModes\": 2,"; }
+    { std::ofstream(dir.file("range.json")) << "{\"numModes\": 7}"; }
+    const std::string missing = dir.file("missing.jxc");
+    const std::string folder = dir.path().string();
+    const std::string under = dir.file("d.jxc") + "/x.jxc";
+    const std::string badJson = dir.file("bad.json");
+    const std::string range = dir.file("range.json");
+    struct row {
         std::vector<std::string> args;
         int exitCode;
-        const char* inError;
-    } cases[] = {
-        {{}, 2, "Usage"},
-        {{"bogus"}, 2, "Usage"},
-        {{"decode"}, 2, "decode"},
-        {{"encode", dir.file("a.json")}, 2, "encode"},
-        {{"decode", dir.file("missing.jxc")}, 1, "missing.jxc: File not found!\n"},
-        {{"packets", dir.file("missing.jxc")}, 1, "missing.jxc: File not found!\n"},
-        {{"encode", dir.file("missing.json"), dir.file("o.jxc")},
-         1,
-         "missing.json: File not found!\n"},
-        {{"decode", dir.path()}, 1, ": Is a directory\n"},
+        std::string err;
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::PrintToString(c.args));
-        auto r = run(c.args);
-        EXPECT_EQ(r.exitCode, c.exitCode);
-        EXPECT_NE(r.err.find(c.inError), std::string::npos) << r.err;
-        EXPECT_EQ(r.out, "");
+    const row rows[] = {
+        {{"decode", missing}, 1, "marlovan-cli: " + missing + ": File not found!\n"},
+        {{"packets", missing}, 1, "marlovan-cli: " + missing + ": File not found!\n"},
+        {{"decode", folder}, 1, "marlovan-cli: " + folder + ": Is a directory\n"},
+        {{"packets", "/dev/null"}, 1, "marlovan-cli: /dev/null: Not a regular file\n"},
+        {{"encode", "/dev/null", dir.file("o.jxc")},
+         1,
+         "marlovan-cli: /dev/null: Not a regular file\n"},
+        {{"defaults", under},
+         1,
+         "marlovan-cli: " + under + ": Failed to save settings file: Not a directory\n"},
+        {{"defaults", folder},
+         1,
+         "marlovan-cli: " + folder + ": Failed to save settings file: Is a directory\n"},
+        {{"encode", badJson, dir.file("o.jxc")},
+         2,
+         "marlovan-cli: " + badJson +
+             ": not valid JSON: parse error at line 1, column 16: syntax error while parsing "
+             "object key - unexpected end of input; expected string literal\n"
+             "Run 'marlovan-cli encode --help' for usage.\n"},
+        {{"encode", range, dir.file("o.jxc")},
+         2,
+         "marlovan-cli: " + range +
+             ": Value out of range for \"numModes\": 7 (allowed 1 to 3)\n"
+             "Run 'marlovan-cli encode --help' for usage.\n"},
+        {{"sned", "a.jxc"},
+         2,
+         "marlovan-cli: unknown command 'sned'; did you mean 'send'?\n"
+         "Run 'marlovan-cli --help' for usage.\n"},
+        {{"decode"},
+         2,
+         "marlovan-cli: FILE.jxc is required\nRun 'marlovan-cli decode --help' for usage.\n"},
+        {{}, 2, "marlovan-cli: A subcommand is required\nRun 'marlovan-cli --help' for usage.\n"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(testing::PrintToString(r.args));
+        const auto result = run(r.args, 30);
+        EXPECT_EQ(result.exitCode, r.exitCode);
+        EXPECT_EQ(result.err, r.err);
+        EXPECT_EQ(result.out, "");
     }
     EXPECT_FALSE(std::filesystem::exists(dir.file("o.jxc")));
+    EXPECT_EQ(readBytes(dir.file("d.jxc")), defaultFile());
     auto help = run({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.out.find("defaults"), std::string::npos);
@@ -178,10 +213,11 @@ TEST(cliUsage, anUnknownCommandIsNamedWithTheClosestOne) {
         std::vector<std::string> args;
         const char* firstLine;
     } cases[] = {
-        {{"sned", "a.jxc"}, "unknown command 'sned'; did you mean 'send'?"},
-        {{"--simulate", "recieve", "b.jxc"}, "unknown command 'recieve'; did you mean 'receive'?"},
-        {{"dec"}, "unknown command 'dec'; did you mean 'decode'?"},
-        {{"bogus"}, "unknown command 'bogus'"},
+        {{"sned", "a.jxc"}, "marlovan-cli: unknown command 'sned'; did you mean 'send'?"},
+        {{"--simulate", "recieve", "b.jxc"},
+         "marlovan-cli: unknown command 'recieve'; did you mean 'receive'?"},
+        {{"dec"}, "marlovan-cli: unknown command 'dec'; did you mean 'decode'?"},
+        {{"bogus"}, "marlovan-cli: unknown command 'bogus'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.firstLine);

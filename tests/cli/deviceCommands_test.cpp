@@ -231,7 +231,8 @@ TEST_F(deviceCommands, sendRefusesWhatIsNoSettingsFileAndTheLineStaysSilent) {
 TEST_F(deviceCommands, portAndHidTogetherIsAUsageError) {
     auto result = run({"send", "x.jxc", "--hid", "--port", "/dev/null"});
     EXPECT_EQ(result.exitCode, 2);
-    EXPECT_NE(result.err.find("Usage:"), std::string::npos);
+    EXPECT_EQ(result.err,
+              "marlovan-cli: --port excludes --hid\nRun 'marlovan-cli send --help' for usage.\n");
 }
 
 // Runs the CLI as the user `nobody`, who may not open a root-owned pseudo-terminal.
