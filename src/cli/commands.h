@@ -32,5 +32,6 @@ void addReceiveCommand(CLI::App& app, context& ctx);
 void addInfoCommand(CLI::App& app, context& ctx);
 void addPortsCommand(CLI::App& app, context& ctx);
 void addFlashCommand(CLI::App& app, context& ctx);
+void addWatchCommand(CLI::App& app, context& ctx);
 
 } // namespace cli

@@ -79,6 +79,7 @@ public:
 
     // Every message, one line each (" (caption)" appended).
     void print(std::ostream& out) const;
+    const std::vector<std::string>& text() const { return lines; }
 
 private:
     std::vector<std::string> lines;
@@ -103,6 +104,8 @@ public:
     // failure), and on failure how to get access to a joystick that could not be
     // opened. Returns the exit status.
     int finish(bool succeeded);
+    // The messages so far, one line each.
+    const std::vector<std::string>& messageLines() const { return messages.text(); }
 
 private:
     collectedMessages messages;
@@ -110,5 +113,11 @@ private:
     terminalWindow exchangeWindow;
     std::unique_ptr<simulatedJoystick> simulation;
 };
+
+// Opens the settings file at `path` and sends it with the settings exchange, as `send`
+// does (game profiles are sent the same way); the outcome is among the session's
+// messages. A file that holds no settings is refused (on standard error) unless
+// `force`.
+bool sendSettingsFile(deviceSession& session, const std::string& path, bool force = false);
 
 } // namespace cli

@@ -1,6 +1,7 @@
 #include "cli/commands.h"
 #include "cli/deviceSession.h"
 #include "cli/flashProgress.h"
+#include "cli/joystickLock.h"
 #include "device/hidConnection.h"
 #include "device/sendReceive.h"
 #include "device/serialConnection.h"
@@ -47,6 +48,9 @@ std::unique_ptr<sim::Joystick> startSimulation(bool plainLine) {
 }
 
 int flash(const context& ctx, const flashOptions& options) {
+    const auto lock = takeJoystick(ctx, "flash");
+    if (!lock)
+        return exitFailure;
     settings::init();
     prebuiltSettings::reset();
     hidConnection::init();

@@ -1,5 +1,6 @@
 #include "cli/commands.h"
 #include "cli/deviceSession.h"
+#include "cli/joystickLock.h"
 #include "device/hidConnection.h"
 #include "device/sendReceive.h"
 #include "device/serialConnection.h"
@@ -54,6 +55,9 @@ bool readInfo(joystickInfo& info) {
 }
 
 int info(const context& ctx, const linkOptions& options) {
+    const auto lock = takeJoystick(ctx, "info");
+    if (!lock)
+        return exitFailure;
     deviceSession session(ctx, options);
     joystickInfo values{};
     if (!readInfo(values)) {

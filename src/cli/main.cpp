@@ -21,7 +21,7 @@ constexpr const char* simulateHelp =
     "run against the built-in simulated joystick instead of real devices";
 
 // The commands that talk to a joystick and so can talk to the simulated one.
-const char* const deviceCommands[] = {"send", "receive", "info", "flash", "ports"};
+const char* const deviceCommands[] = {"send", "receive", "info", "flash", "ports", "watch"};
 
 // Edits between two words, a swap of neighbours counting as one ("sned" is one from
 // "send").
@@ -71,9 +71,9 @@ std::string unknownCommand(const std::string& word, const std::vector<std::strin
 
 // Every command of the program, in the order of the help text.
 const cli::addCommand commands[] = {
-    cli::addDecodeCommand,   cli::addEncodeCommand, cli::addPacketsCommand,
-    cli::addDefaultsCommand, cli::addSendCommand,   cli::addReceiveCommand,
-    cli::addInfoCommand,     cli::addFlashCommand,  cli::addPortsCommand,
+    cli::addDecodeCommand, cli::addEncodeCommand,  cli::addPacketsCommand, cli::addDefaultsCommand,
+    cli::addSendCommand,   cli::addReceiveCommand, cli::addInfoCommand,    cli::addFlashCommand,
+    cli::addPortsCommand,  cli::addWatchCommand,
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "cli/commands.h"
 #include "cli/console.h"
 #include "cli/deviceSession.h"
+#include "cli/joystickLock.h"
 #include "device/hidConnection.h"
 #include "device/sendReceive.h"
 #include "files/file.h"
@@ -14,6 +15,9 @@ namespace cli {
 namespace {
 
 int receive(const context& ctx, const std::string& path, const linkOptions& options) {
+    const auto lock = takeJoystick(ctx, "receive");
+    if (!lock)
+        return exitFailure;
     deviceSession session(ctx, options);
     bool received = sendReceive::receiveSettings(session.window(), true);
     if (received && session.window().receiveTimerStarted()) {

@@ -1,6 +1,7 @@
 #include "cli/commands.h"
 #include "cli/console.h"
 #include "cli/deviceSession.h"
+#include "cli/joystickLock.h"
 #include "device/sendReceive.h"
 #include "files/file.h"
 
@@ -21,15 +22,15 @@ struct sendOptions {
 
 // Loads the file to send. A file that holds no settings would reset the joystick to
 // the defaults: it is refused unless forced.
-bool loadForSending(const sendOptions& o) {
-    file::active = o.path;
+bool loadForSending(const std::string& path, bool force) {
+    file::active = path;
     if (!file::openCurrentFile()) {
-        reportUnreadable(o.path);
+        reportUnreadable(path);
         return false;
     }
-    if (!o.force && !file::isSettingsFile(file::lastOpen)) {
-        std::cerr << errorLine(o.path, file::notSettingsReason(file::lastOpen) +
-                                           " Nothing was sent; --force sends it anyway.")
+    if (!force && !file::isSettingsFile(file::lastOpen)) {
+        std::cerr << errorLine(path, file::notSettingsReason(file::lastOpen) +
+                                         " Nothing was sent; --force sends it anyway.")
                   << std::endl;
         return false;
     }
@@ -38,16 +39,23 @@ bool loadForSending(const sendOptions& o) {
 
 int send(const context& ctx, const sendOptions& o) {
     // Refused before any link is opened, so not a byte reaches the joystick.
-    if (!loadForSending(o))
+    if (!loadForSending(o.path, o.force))
+        return exitFailure;
+    const auto lock = takeJoystick(ctx, "send");
+    if (!lock)
         return exitFailure;
     deviceSession session(ctx, o.link);
-    // The session starts from the defaults: the file is loaded again.
-    if (!loadForSending(o))
-        return session.finish(false);
-    return session.finish(sendReceive::sendSettings(session.window()));
+    return session.finish(sendSettingsFile(session, o.path, o.force));
 }
 
 } // namespace
+
+bool sendSettingsFile(deviceSession& session, const std::string& path, bool force) {
+    // The session starts from the defaults: the file is loaded again.
+    if (!loadForSending(path, force))
+        return false;
+    return sendReceive::sendSettings(session.window());
+}
 
 void addSendCommand(CLI::App& app, context& ctx) {
     CLI::App* sub = app.add_subcommand(

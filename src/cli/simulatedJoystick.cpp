@@ -2,6 +2,7 @@
 
 #include "files/regularFile.h"
 #include "files/replaceFile.h"
+#include "platform/runtimeFolder.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -16,17 +17,6 @@ constexpr const char* stateFileName = "simulated-joystick.jxc";
 constexpr std::size_t packetSize = 7;
 constexpr std::size_t maxPackets = 585;
 
-// A directory only this user can use: created with mode 0700, or an existing one that
-// is a real directory owned by the user and not writable by others.
-bool privateDirectory(const std::string& path) {
-    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
-        return false;
-    }
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
-           info.st_uid == ::getuid() && (info.st_mode & 0022) == 0;
-}
-
 std::vector<std::uint8_t> readAll(const std::string& path) {
     // One byte past the largest block, so that a longer file is seen as foreign.
     auto bytes = regularFile::read(path, maxPackets * packetSize + 1);
@@ -36,19 +26,8 @@ std::vector<std::uint8_t> readAll(const std::string& path) {
 } // namespace
 
 std::string simulatedJoystick::stateFilePath() {
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime == '/') {
-        const std::string dir = std::string(runtime) + "/marlovan";
-        if (privateDirectory(dir)) {
-            return dir + "/" + stateFileName;
-        }
-    }
-    const char* tmp = std::getenv("TMPDIR");
-    const std::string base = (tmp && *tmp == '/') ? tmp : "/tmp";
-    const std::string dir = base + "/marlovan-" + std::to_string(::getuid());
-    if (privateDirectory(dir)) {
-        return dir + "/" + stateFileName;
-    }
-    return {};
+    const std::string folder = platform::runtimeFolder();
+    return folder.empty() ? std::string() : folder + "/" + stateFileName;
 }
 
 bool simulatedJoystick::plausibleBlock(const std::vector<std::uint8_t>& block) {

@@ -10,8 +10,10 @@ std::string profileProblem(const std::string& path) {
     std::string problem;
     if (!file::openCurrentFile())
         problem = file::lastCause.empty() ? "cannot be read" : file::lastCause;
-    else if (!file::notSettingsWarning(path, file::lastOpen).empty())
-        problem = "not a settings file";
+    else if (!file::isSettingsFile(file::lastOpen))
+        problem = file::notSettingsReason(file::lastOpen);
+    if (!problem.empty() && problem.back() == '.')
+        problem.pop_back(); // the caller's words follow
     file::active = kept;
     return problem;
 }

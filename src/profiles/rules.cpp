@@ -197,7 +197,9 @@ loadResult load(const std::string& path) {
         return {std::nullopt, path + ": " + regularFile::cause(why)};
     if (bytes->size() > maxRulesBytes)
         return {std::nullopt, path + ": larger than a rules file can be (1 MiB)"};
-    const std::string folder = std::filesystem::path(path).parent_path().string();
+    std::error_code ignored;
+    const std::string folder =
+        std::filesystem::absolute(path, ignored).parent_path().lexically_normal().string();
     auto result = parse(std::string(bytes->begin(), bytes->end()), folder, homeFolder());
     if (!result.parsed)
         return {std::nullopt, path + ": " + result.error};

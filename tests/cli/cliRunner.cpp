@@ -2,7 +2,9 @@
 
 #include "testSupport.h"
 
+#include <csignal>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -40,6 +42,68 @@ result run(const std::vector<std::string>& args, unsigned limitSeconds) {
     r.out = text(outPath);
     r.err = text(errPath);
     return r;
+}
+
+} // namespace cliRunner
+
+namespace cliRunner {
+
+background::background(const std::vector<std::string>& args) {
+    char pattern[] = "/tmp/cli-background-XXXXXX";
+    folder = ::mkdtemp(pattern);
+    outPath = folder + "/out";
+    errPath = folder + "/err";
+    std::vector<std::string> argv{MARLOVAN_CLI_PATH};
+    argv.insert(argv.end(), args.begin(), args.end());
+    child = fork();
+    if (child == 0) {
+        int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0)
+            _exit(127);
+        std::vector<char*> raw;
+        for (auto& a : argv)
+            raw.push_back(a.data());
+        raw.push_back(nullptr);
+        alarm(120); // a hang ends the test rather than the test run
+        execv(raw[0], raw.data());
+        _exit(127);
+    }
+}
+
+background::~background() {
+    if (child > 0)
+        stop(SIGKILL);
+    std::filesystem::remove_all(folder);
+}
+
+std::string background::out() const {
+    auto bytes = testSupport::readBytes(outPath);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+std::string background::err() const {
+    auto bytes = testSupport::readBytes(errPath);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+bool background::waitForOut(const std::string& text, unsigned limitSeconds) const {
+    for (unsigned i = 0; i < limitSeconds * 50; ++i) {
+        if (out().find(text) != std::string::npos)
+            return true;
+        ::usleep(20000);
+    }
+    return false;
+}
+
+int background::stop(int signal) {
+    if (child <= 0)
+        return -1;
+    ::kill(child, signal);
+    int status = 0;
+    const bool ended = waitpid(child, &status, 0) == child;
+    child = -1;
+    return ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 } // namespace cliRunner

@@ -31,14 +31,14 @@ TEST(processScan, aProgramIsKnownByCommandExecutableAndFirstWord) {
     processScanner scanner(::getuid());
     scanner.scan();
 
-    testSupport::runningProgram plain(dir.file("DCS.exe"));
+    testSupport::runningProgram plain(dir.file("Scanned.exe"));
     // Under Wine the executable is the loader and the first word a Windows path.
     testSupport::runningProgram wine(dir.file("wine-preloader"), "Z:\\games\\Falcon BMS.exe");
 
     const auto& running = scanner.scan();
     const process* a = find(running, plain.pid());
     ASSERT_NE(a, nullptr);
-    EXPECT_EQ(a->names, std::vector<std::string>{"DCS.exe"});
+    EXPECT_EQ(a->names, std::vector<std::string>{"Scanned.exe"});
     const process* b = find(running, wine.pid());
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->names, (std::vector<std::string>{"wine-preloader", "Falcon BMS.exe"}));
@@ -53,7 +53,7 @@ TEST(processScan, aProgramIsKnownByCommandExecutableAndFirstWord) {
 
 TEST(processScan, otherUsersProcessesAreNeverListed) {
     testSupport::tempDir dir;
-    testSupport::runningProgram game(dir.file("DCS.exe"));
+    testSupport::runningProgram game(dir.file("Unseen.exe"));
     // Seen as another user, none of this user's processes is there.
     processScanner scanner(::getuid() + 12345);
     for (const process& p : scanner.scan())

@@ -14,7 +14,8 @@ TEST(profileCheck, onlyAReadableSettingsFileIsAProfile) {
     testSupport::writeBytes(text, std::vector<std::uint8_t>(70, 'x'));
 
     EXPECT_EQ(gameProfiles::profileProblem(good), "");
-    EXPECT_EQ(gameProfiles::profileProblem(text), "not a settings file");
+    EXPECT_EQ(gameProfiles::profileProblem(text),
+              "does not look like a settings file: 10 of 10 records are not settings");
     EXPECT_EQ(gameProfiles::profileProblem(dir.file("none.jxc")), "No such file or directory");
     EXPECT_EQ(gameProfiles::profileProblem(dir.path().string()), "Is a directory");
 }
