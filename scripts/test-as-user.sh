@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Runs the tests that touch devices, ports and files (labels device, cli, simulation
-# and window) again as an unprivileged account: root opens what users may not, so a
-# pass as root alone cannot show that the program works for its real users.
+# Runs the tests that touch devices, ports, processes and files (labels device, cli,
+# simulation, window and profiles) again as an unprivileged account: root opens what
+# users may not, so a pass as root alone cannot show that the program works for its real users.
 # Usage: scripts/test-as-user.sh BUILD_DIR [extra ctest arguments]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -38,7 +38,7 @@ mkdir -p "$build/Testing/Temporary"
 chown -R "$account:$group" "$build/Testing"
 
 # The list of test cases is refreshed by this account, which may write the build.
-ctest --test-dir "$build" -N -L '^(device|cli|simulation|window)$' >/dev/null
+ctest --test-dir "$build" -N -L '^(device|cli|simulation|window|profiles)$' >/dev/null
 
 # The page-by-page end-to-end flash takes most of a minute and opens its ports as the
 # other end-to-end flash does; it stays in the first pass only.
@@ -46,4 +46,4 @@ setpriv --reuid="$account" --regid="$group" --clear-groups \
     env HOME="$home" TMPDIR="$home" XDG_RUNTIME_DIR="$home" XDG_CONFIG_HOME="$home/.config" \
     QT_QPA_PLATFORM=offscreen \
     ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 300 \
-    -L '^(device|cli|simulation|window)$' -E 'pageByPage' "$@"
+    -L '^(device|cli|simulation|window|profiles)$' -E 'pageByPage' "$@"

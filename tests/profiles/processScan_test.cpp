@@ -60,6 +60,12 @@ TEST(processScan, otherUsersProcessesAreNeverListed) {
         EXPECT_TRUE(p.names.empty() || p.pid != game.pid());
     EXPECT_EQ(find(scanner.scan(), game.pid()), nullptr);
     EXPECT_EQ(find(scanner.scan(), ::getpid()), nullptr);
+    // As an ordinary user, the system's first process is someone else's.
+    if (::getuid() != 0) {
+        processScanner mine(::getuid());
+        EXPECT_EQ(find(mine.scan(), 1), nullptr);
+        EXPECT_NE(find(mine.scan(), ::getpid()), nullptr);
+    }
 }
 
 TEST(processScan, aMissingProcFolderListsNothing) {
