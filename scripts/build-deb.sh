@@ -23,7 +23,20 @@ rm -f "$build"/marlovan-settings_*.deb
 (cd "$build" && cpack -G DEB) >&2
 deb=$(ls "$build"/marlovan-settings_*.deb)
 
-# lintian fails on errors; warnings are shown.
-lintian --fail-on error --tag-display-limit 0 "$deb" >&2
+# lintian fails on errors and warnings; informational tags are shown.
+lintian --fail-on error,warning --tag-display-limit 0 "$deb" >&2
+
+# What ships: the metainfo validates, and no made-up address is left anywhere.
+unpacked=$(mktemp -d)
+trap 'rm -rf "$unpacked"' EXIT
+dpkg-deb -R "$deb" "$unpacked"
+appstreamcli validate --no-net "$unpacked"/usr/share/metainfo/*.metainfo.xml >&2
+for f in $(find "$unpacked" -type f); do
+    case $f in *.gz) text=$(gzip -dc "$f" | strings) ;; *) text=$(strings "$f") ;; esac
+    if grep -Eo '[A-Za-z0-9.-]*\bexample\.[a-z]+' <<<"$text" | grep -v '^$' >&2; then
+        echo "placeholder address in ${f#"$unpacked"}" >&2
+        exit 1
+    fi
+done
 
 realpath "$deb"

@@ -1,8 +1,40 @@
 # The Debian package (scripts/build-deb.sh): one package with both programs, built by
 # CPack with its dependencies from dpkg-shlibdeps.
 
-set(MARLOVAN_PACKAGE_MAINTAINER "The Marlovan Settings developers <devel@marlovan.example>"
-    CACHE STRING "Maintainer field of the Debian package")
+# The maintainer is whoever publishes the package: "Name <address>". Left empty, it is
+# taken as Debian's own tools take it: DEBFULLNAME and DEBEMAIL (or EMAIL), else the
+# user building it at this machine.
+set(MARLOVAN_PACKAGE_MAINTAINER "" CACHE STRING
+    "Maintainer field of the Debian package, \"Name <address>\"")
+set(maintainer "${MARLOVAN_PACKAGE_MAINTAINER}")
+if(NOT maintainer)
+    set(address "$ENV{DEBEMAIL}")
+    if(NOT address)
+        set(address "$ENV{EMAIL}")
+    endif()
+    if(NOT address)
+        execute_process(COMMAND id -un OUTPUT_VARIABLE user OUTPUT_STRIP_TRAILING_WHITESPACE)
+        cmake_host_system_information(RESULT host QUERY FQDN)
+        set(address "${user}@${host}")
+    endif()
+    if(address MATCHES "<")
+        set(maintainer "${address}")
+    else()
+        set(name "$ENV{DEBFULLNAME}")
+        if(NOT name)
+            set(name "The Marlovan Settings developers")
+        endif()
+        set(maintainer "${name} <${address}>")
+    endif()
+    message(STATUS "Package maintainer: ${maintainer} (set MARLOVAN_PACKAGE_MAINTAINER to choose)")
+endif()
+if(NOT maintainer MATCHES "^[^<>]+ <[^<>@ ]+@[^<>@ ]+>$")
+    message(FATAL_ERROR "The package maintainer must read \"Name <address>\": ${maintainer}")
+endif()
+if(maintainer MATCHES "@[^>]*example[.>]")
+    message(FATAL_ERROR "The package maintainer is a placeholder address: ${maintainer}")
+endif()
+set(MARLOVAN_PACKAGE_MAINTAINER_FIELD "${maintainer}")
 
 set(debianDocs ${CMAKE_INSTALL_DATADIR}/doc/marlovan-settings)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/changelog.in ${CMAKE_CURRENT_BINARY_DIR}/changelog @ONLY)
@@ -18,13 +50,18 @@ set(CPACK_PACKAGE_NAME marlovan-settings)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
-set(CPACK_PACKAGE_CONTACT "${MARLOVAN_PACKAGE_MAINTAINER}")
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${MARLOVAN_PACKAGE_MAINTAINER}")
+set(CPACK_PACKAGE_CONTACT "${maintainer}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${maintainer}")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "udev")
+# The GTK platform theme makes the window follow a GNOME or Xfce desktop's dark mode.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-gtk-platformtheme")
+if(MARLOVAN_HOMEPAGE_URL)
+    set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${MARLOVAN_HOMEPAGE_URL}")
+endif()
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "settings, profiles and firmware updates for the Marlovan joystick")
 # The summary is the synopsis; this is the extended description below it.
