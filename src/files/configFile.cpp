@@ -15,10 +15,20 @@ std::string lastFilePath;
 std::int32_t lastFilePathLength = 0;
 bool useMetricUnits = false;
 bool autoRetrieveSettings = false;
+theme windowTheme = theme::system;
 
 namespace {
 
 constexpr std::int32_t maxStoredPathLength = 259;
+constexpr int themeShift = 2;
+constexpr std::uint32_t themeMask = 3u << themeShift;
+
+theme themeFromFlags(std::uint32_t flags) {
+    const auto stored = (flags & themeMask) >> themeShift;
+    // A value this version does not know (a newer program's) falls back to the desktop's.
+    return stored <= static_cast<std::uint32_t>(theme::dark) ? static_cast<theme>(stored)
+                                                             : theme::system;
+}
 
 bool storesPath(std::int32_t length) {
     return length >= 1 && length <= maxStoredPathLength;
@@ -58,6 +68,7 @@ void clear() {
 
 void init() {
     clear();
+    windowTheme = theme::system;
     configFilePath = locate(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
 }
 
@@ -72,6 +83,7 @@ bool tryReadLast() {
 
     if (bytes.size() < 8) {
         clear();
+        windowTheme = theme::system;
         return true;
     }
     std::uint32_t flags = readLittleEndian(bytes, 0);
@@ -79,6 +91,7 @@ bool tryReadLast() {
     if (storesPath(length)) {
         if (bytes.size() < 8 + static_cast<std::size_t>(length)) {
             clear();
+            windowTheme = theme::system;
             return true;
         }
         std::string path(bytes.begin() + 8, bytes.begin() + 8 + length);
@@ -87,12 +100,14 @@ bool tryReadLast() {
     lastFilePathLength = length;
     useMetricUnits = (flags & 1u) != 0;
     autoRetrieveSettings = (flags & 2u) != 0;
+    windowTheme = themeFromFlags(flags);
     return true;
 }
 
 bool write() {
     std::vector<std::uint8_t> bytes;
-    appendLittleEndian(bytes, (autoRetrieveSettings ? 2u : 0u) | (useMetricUnits ? 1u : 0u));
+    appendLittleEndian(bytes, (static_cast<std::uint32_t>(windowTheme) << themeShift) |
+                                  (autoRetrieveSettings ? 2u : 0u) | (useMetricUnits ? 1u : 0u));
     appendLittleEndian(bytes, static_cast<std::uint32_t>(lastFilePathLength));
     if (storesPath(lastFilePathLength)) {
         // The length is what the file claims; pad with zeros should the path be shorter.
@@ -113,6 +128,9 @@ void updateMainMenu(const std::function<void(int id, bool checked)>& check) {
     check(imperialMenuId, !useMetricUnits);
     check(autoReceiveEnabledMenuId, autoRetrieveSettings);
     check(autoReceiveDisabledMenuId, !autoRetrieveSettings);
+    check(themeSystemMenuId, windowTheme == theme::system);
+    check(themeLightMenuId, windowTheme == theme::light);
+    check(themeDarkMenuId, windowTheme == theme::dark);
 }
 
 } // namespace configFile

@@ -138,16 +138,58 @@ TEST(configFileLocation, followsTheBaseDirectoryConvention) {
     unsetenv("XDG_CONFIG_HOME");
 }
 
-TEST(configFileMenu, marksExactlyOneItemOfEachPair) {
-    for (int flags = 0; flags < 4; ++flags) {
+TEST_F(configFileTest, keepsTheLookInFlagBitsTwoAndThreeBesideTheOlderChoices) {
+    using configFile::theme;
+    configFile::configFilePath = dir.file("look.cfg");
+    const struct {
+        const char* flags;
+        theme look;
+        bool metric;
+    } cases[] = {
+        {"03 00 00 00", theme::system, true}, // a file from before the look was kept
+        {"04 00 00 00", theme::light, false},
+        {"09 00 00 00", theme::dark, true},
+        {"0e 00 00 00", theme::system, false}, // a value no version writes
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flags);
+        configFile::windowTheme = theme::light;
+        writeBytes(configFile::configFilePath,
+                   fromHex(std::string(c.flags) + " 02 00 00 00 61 62"));
+        ASSERT_TRUE(configFile::tryReadLast());
+        EXPECT_EQ(configFile::windowTheme, c.look);
+        EXPECT_EQ(configFile::useMetricUnits, c.metric);
+        EXPECT_EQ(configFile::lastFilePath, "ab");
+    }
+    configFile::windowTheme = theme::dark;
+    configFile::useMetricUnits = true;
+    configFile::autoRetrieveSettings = false;
+    configFile::lastFilePathLength = 0;
+    ASSERT_TRUE(configFile::write());
+    EXPECT_EQ(written(), fromHex("09 00 00 00 00 00 00 00"));
+    // Forgetting a remembered file that went missing keeps the look.
+    configFile::clear();
+    EXPECT_EQ(configFile::windowTheme, theme::dark);
+    configFile::init();
+    EXPECT_EQ(configFile::windowTheme, theme::system);
+}
+
+TEST(configFileMenu, marksExactlyOneItemOfEachChoice) {
+    using configFile::theme;
+    for (int flags = 0; flags < 12; ++flags) {
         configFile::useMetricUnits = flags & 1;
         configFile::autoRetrieveSettings = flags & 2;
+        const theme look = static_cast<theme>(flags / 4);
+        configFile::windowTheme = look;
         std::map<int, bool> marks;
         configFile::updateMainMenu([&](int id, bool checked) { marks[id] = checked; });
         EXPECT_EQ(marks, (std::map<int, bool>{{110, !(flags & 1)},
                                               {111, (flags & 1) != 0},
                                               {112, (flags & 2) != 0},
-                                              {113, !(flags & 2)}}));
+                                              {113, !(flags & 2)},
+                                              {130, look == theme::system},
+                                              {131, look == theme::light},
+                                              {132, look == theme::dark}}));
     }
 }
 

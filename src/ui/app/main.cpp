@@ -1,6 +1,7 @@
 #include "files/file.h"
 #include "platform/dialogs.h"
 #include "sim/bootmonitor/JoystickMonitor.h"
+#include "ui/app/displayCheck.h"
 #include "ui/app/qtDialogs.h"
 #include "ui/app/quitAfterFirstPaint.h"
 #include "ui/app/screenshots.h"
@@ -18,6 +19,7 @@
 #include <QProxyStyle>
 #include <QStringList>
 #include <QStyle>
+#include <QTemporaryDir>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -69,7 +71,13 @@ constexpr const char* helpText =
     "  --version           show the version and quit\n"
     "\n"
     "Qt's own options come first and are taken by Qt, for example -style Fusion,\n"
-    "-platform offscreen, -reverse, -qwindowgeometry WxH+X+Y.\n";
+    "-platform offscreen, -reverse, -qwindowgeometry WxH+X+Y.\n"
+    "\n"
+    "Dark look: View > Theme chooses System, Light or Dark, and the program keeps the\n"
+    "choice. System follows the desktop: KDE through its own theme; GNOME and Xfce\n"
+    "through Qt's GTK platform theme (package qt6-gtk-platformtheme, which the\n"
+    "package recommends), or by hand with QT_QPA_PLATFORMTHEME=gtk3 and, for a dark\n"
+    "GTK theme, GTK_THEME=Adwaita:dark.\n";
 
 // Our options, from what Qt left of the command line.
 options parse(const QStringList& arguments) {
@@ -93,6 +101,19 @@ options parse(const QStringList& arguments) {
     return o;
 }
 
+// The offscreen platform with one 1920 x 1200 screen, described in a file in `folder`;
+// the plain offscreen platform should the file not be written.
+QString largeOffscreenScreen(std::optional<QTemporaryDir>& folder) {
+    folder.emplace();
+    QFile config(folder->filePath(QStringLiteral("screen.json")));
+    if (!folder->isValid() || !config.open(QIODevice::WriteOnly))
+        return QStringLiteral("offscreen");
+    config.write(R"({"screens": [{"name": "pictures", "x": 0, "y": 0, "width": 1920,
+        "height": 1200, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    config.close();
+    return QStringLiteral("offscreen:configfile=") + config.fileName();
+}
+
 bool hasArgument(int argc, char** argv, const char* wanted) {
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], wanted) == 0)
@@ -112,9 +133,19 @@ int main(int argc, char** argv) {
         std::printf("marlovan-settings %s\n", VERSION_STRING);
         return 0;
     }
-    // Pictures are made without a screen.
-    if (hasArgument(argc, argv, "--screenshots"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Pictures are made without a screen: on a large one of its own, so every dialog
+    // shows whole (a screen given with QT_QPA_PLATFORM=offscreen:configfile=... stays).
+    std::optional<QTemporaryDir> screenFolder;
+    if (hasArgument(argc, argv, "--screenshots")) {
+        const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+        if (!platform.startsWith("offscreen:"))
+            qputenv("QT_QPA_PLATFORM", largeOffscreenScreen(screenFolder).toLocal8Bit());
+    } else if (!displayAvailable(argc, argv)) {
+        // Rather than Qt's abort: say what to do.
+        std::fprintf(stderr,
+                     "marlovan-settings: no display; set DISPLAY or use --screenshots DIR\n");
+        return 1;
+    }
 
     // Qt takes its own options (-style, -platform, -reverse, ...) out of argv first.
     QApplication app(argc, argv);

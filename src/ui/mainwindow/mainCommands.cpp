@@ -9,11 +9,14 @@
 #include "settings/modifySetting.h"
 #include "settings/settings.h"
 #include "ui/app/compilerDate.h"
+#include "ui/app/theme.h"
+#include "ui/app/userGuide.h"
 #include "ui/mainwindow/mainWindowLayout.h"
 #include "ui/widgets/dialogRegistry.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QMenuBar>
 #include <QPushButton>
 #include <filesystem>
@@ -29,20 +32,25 @@ bool askToContinue(const char* question) {
 
 } // namespace
 
+QAction* mainWindow::addCommand(QMenu* menu, const char* text, int id, bool checkable) {
+    QAction* action = menu->addAction(QString::fromLatin1(text));
+    action->setObjectName(QString::number(id));
+    action->setCheckable(checkable);
+    connect(action, &QAction::triggered, this, [this, id] { command(id); });
+    actions[id] = action;
+    return action;
+}
+
 void mainWindow::SetMainMenu() {
     QMenuBar* bar = menuBar();
     auto add = [this](QMenu* menu, const char* text, int id, bool checkable = false) {
-        QAction* action = menu->addAction(QString::fromLatin1(text));
-        action->setObjectName(QString::number(id));
-        action->setCheckable(checkable);
-        connect(action, &QAction::triggered, this, [this, id] { command(id); });
-        actions[id] = action;
+        addCommand(menu, text, id, checkable);
     };
     QMenu* fileMenu = bar->addMenu(QStringLiteral("&File"));
     add(fileMenu, "&New\tCtrl-N", menuId::fileNew);
     add(fileMenu, "&Open\tCtrl-O", menuId::fileOpen);
     add(fileMenu, "&Save\tCtrl-S", menuId::fileSave);
-    add(fileMenu, "&Save As...", menuId::fileSaveAs);
+    add(fileMenu, "&Save As...\tCtrl-Shift-S", menuId::fileSaveAs);
     recentMenu = fileMenu->addMenu(QStringLiteral("&Recent Files"));
     recentMenu->setObjectName(QStringLiteral("recentFiles"));
     // Filled as it opens, so files that went missing show greyed.
@@ -57,7 +65,10 @@ void mainWindow::SetMainMenu() {
     QMenu* units = configMenu->addMenu(QStringLiteral("&Units"));
     add(units, "&Imperial", menuId::unitsImperial, true);
     add(units, "&Metric", menuId::unitsMetric, true);
+    addFirmwareUpdateItem(configMenu);
+    addViewMenu();
     QMenu* help = bar->addMenu(QStringLiteral("&Help"));
+    addUserGuideItem(help);
     add(help, "&About Marlovan Settings", menuId::about);
 
     // The accelerator table: Control with N, O, S, Q.
@@ -76,6 +87,35 @@ void mainWindow::SetMainMenu() {
         connect(action, &QAction::triggered, this, [this, commandId] { command(commandId); });
         actions[id] = action;
     }
+    addSaveAsShortcut();
+}
+
+void mainWindow::addSaveAsShortcut() {
+    auto* action = new QAction(this);
+    action->setObjectName(QString::number(menuId::acceleratorSaveAs));
+    action->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    addAction(action);
+    connect(action, &QAction::triggered, this, [this] { command(menuId::fileSaveAs); });
+    actions[menuId::acceleratorSaveAs] = action;
+}
+
+void mainWindow::addFirmwareUpdateItem(QMenu* config) {
+    // The same dialog as Diagnostic Options > Firmware Settings, where few would look.
+    config->addSeparator();
+    addCommand(config, "&Firmware Update...", menuId::firmwareUpdate);
+}
+
+void mainWindow::addViewMenu() {
+    QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
+    QMenu* theme = view->addMenu(QStringLiteral("&Theme"));
+    theme->setObjectName(QStringLiteral("themeMenu"));
+    addCommand(theme, "&System", menuId::themeSystem, true);
+    addCommand(theme, "&Light", menuId::themeLight, true);
+    addCommand(theme, "&Dark", menuId::themeDark, true);
+}
+
+void mainWindow::addUserGuideItem(QMenu* help) {
+    addCommand(help, "&User Guide", menuId::userGuide)->setShortcut(QKeySequence::HelpContents);
 }
 
 QAction* mainWindow::menuAction(int id) const {
@@ -247,9 +287,37 @@ void mainWindow::command(int id) {
     case menuId::about:
         about();
         break;
+    case menuId::userGuide:
+        showUserGuide();
+        break;
+    case menuId::firmwareUpdate:
+        dialogRegistry::run(dialogRegistry::firmwareDialog, this);
+        break;
+    case menuId::themeSystem:
+    case menuId::themeLight:
+    case menuId::themeDark:
+        chooseTheme(id);
+        break;
     default:
         break;
     }
+}
+
+void mainWindow::chooseTheme(int id) {
+    configFile::windowTheme = id == menuId::themeDark    ? configFile::theme::dark
+                              : id == menuId::themeLight ? configFile::theme::light
+                                                         : configFile::theme::system;
+    updateMenuMarks();
+    configFile::write();
+    applyTheme(configFile::windowTheme);
+}
+
+void mainWindow::showUserGuide() {
+    if (!guide)
+        guide = makeUserGuide(this);
+    guide->show();
+    guide->raise();
+    guide->activateWindow();
 }
 
 void mainWindow::about() {

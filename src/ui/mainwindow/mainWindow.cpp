@@ -13,6 +13,7 @@
 #include "settings/settings.h"
 #include "ui/app/defaultFont.h"
 #include "ui/app/programIcon.h"
+#include "ui/app/theme.h"
 #include "ui/mainwindow/mainWindowLayout.h"
 #include "ui/mainwindow/windowTitle.h"
 #include "ui/widgets/uniqueID.h"
@@ -21,11 +22,13 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QMenuBar>
+#include <QMoveEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSocketNotifier>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
 #include <QWindow>
@@ -151,6 +154,7 @@ void mainWindow::startUp() {
     // 8.-9. configuration and the settings file to open
     configFile::init();
     const bool configRead = configFile::tryReadLast();
+    applyTheme(configFile::windowTheme);
     openStartFile(configRead);
     // What is on screen now is what the user has not changed.
     file::markUnchanged();
@@ -266,9 +270,36 @@ void mainWindow::fitToScreen() {
     const QScreen* shownOn = screen();
     if (!shownOn)
         return;
-    // The frame is known once the window is shown; before that it counts as none.
-    const QSize frame = isVisible() ? frameGeometry().size() - geometry().size() : QSize();
-    fitTo(shownOn->availableGeometry().size() - frame);
+    const QRect room = shownOn->availableGeometry();
+    QSize frame = isVisible() ? frameGeometry().size() - geometry().size() : QSize();
+    // A window manager frames the window a moment after it is shown. Till then allow for
+    // a usual title bar and border, so the bottom edge with its scroll bar stays on the
+    // screen; the move that comes with the frame fits the window again.
+    if (frame.isNull() && QGuiApplication::platformName() != QLatin1String("offscreen"))
+        frame = QSize(8, 4 + style()->pixelMetric(QStyle::PM_TitleBarHeight) + 8);
+    fittedFrame = frame;
+    fitTo(room.size() - frame);
+    if (!isVisible())
+        return;
+    // Keep the whole frame on the screen.
+    const QRect outer(frameGeometry().topLeft(), size() + frame);
+    QPoint corner = outer.topLeft();
+    corner.setX(std::clamp(corner.x(), room.left(),
+                           std::max(room.left(), room.right() + 1 - outer.width())));
+    corner.setY(std::clamp(corner.y(), room.top(),
+                           std::max(room.top(), room.bottom() + 1 - outer.height())));
+    if (corner != outer.topLeft())
+        move(corner);
+}
+
+void mainWindow::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    // The frame became known (or changed): fit again with the real one.
+    if (!isVisible())
+        return;
+    const QSize frame = frameGeometry().size() - geometry().size();
+    if (!frame.isNull() && frame != fittedFrame)
+        fitToScreen();
 }
 
 void mainWindow::fitTo(QSize available) {

@@ -7,6 +7,7 @@
 #include <memory>
 
 class QAction;
+class QDialog;
 class QMenu;
 class QScrollArea;
 class QSocketNotifier;
@@ -28,10 +29,16 @@ inline constexpr int unitsMetric = 111;
 inline constexpr int autoReceiveEnabled = 112;
 inline constexpr int autoReceiveDisabled = 113;
 inline constexpr int about = 120;
+inline constexpr int userGuide = 121;
+inline constexpr int firmwareUpdate = 135;
+inline constexpr int themeSystem = 130;
+inline constexpr int themeLight = 131;
+inline constexpr int themeDark = 132;
 inline constexpr int acceleratorNew = 201;
 inline constexpr int acceleratorOpen = 202;
 inline constexpr int acceleratorSave = 203;
 inline constexpr int acceleratorQuit = 204;
+inline constexpr int acceleratorSaveAs = 205;
 } // namespace menuId
 
 inline constexpr const char* VERSION_STRING = "1.0.5";
@@ -94,10 +101,18 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void SetMainMenu();
+    QAction* addCommand(QMenu* menu, const char* text, int id, bool checkable = false);
+    void addFirmwareUpdateItem(QMenu* config);
+    void addViewMenu();
+    void addUserGuideItem(QMenu* help);
+    void addSaveAsShortcut();
+    void chooseTheme(int id);
+    void showUserGuide();
     void updateMenuMarks();
     void startUp();
     void openStartFile(bool configRead);
@@ -139,6 +154,10 @@ private:
     bool deferredRemoved = false;
     static constexpr int deferredEventMilliseconds = 50;
     int naturalHeight = fullHeight;
+    // The frame the window was last fitted with.
+    QSize fittedFrame;
+    // Help > User Guide, made on first use and kept.
+    QDialog* guide = nullptr;
     // The access hint is shown once a run.
     bool accessHintShown = false;
 };

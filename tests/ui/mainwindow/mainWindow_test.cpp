@@ -6,22 +6,27 @@
 #include "settings/modifySetting.h"
 #include "settings/settings.h"
 #include "ui/app/compilerDate.h"
+#include "ui/app/darkPalette.h"
 #include "ui/mainwindow/mainWindow.h"
 #include "ui/mainwindow/mainWindowLayout.h"
 #include "ui/mainwindow/windowTitle.h"
+#include "ui/widgets/dialogRegistry.h"
 #include "ui/widgets/settingsLineEdit.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QSlider>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextBrowser>
 #include <fstream>
 #include <iterator>
 #include <sys/stat.h>
@@ -378,10 +383,13 @@ TEST_F(shell, menusHaveTheirTextsAndIds) {
     mainWindow& w = start();
     const std::pair<int, const char*> items[] = {
         {100, "&New\tCtrl-N"},  {101, "&Open\tCtrl-O"},
-        {102, "&Save\tCtrl-S"}, {103, "&Save As..."},
+        {102, "&Save\tCtrl-S"}, {103, "&Save As...\tCtrl-Shift-S"},
         {104, "&Quit\tCtrl-Q"}, {112, "&Enabled"},
         {113, "&Disabled"},     {110, "&Imperial"},
         {111, "&Metric"},       {120, "&About Marlovan Settings"},
+        {121, "&User Guide"},   {135, "&Firmware Update..."},
+        {130, "&System"},       {131, "&Light"},
+        {132, "&Dark"},
     };
     for (const auto& [id, text] : items) {
         SCOPED_TRACE(id);
@@ -390,6 +398,81 @@ TEST_F(shell, menusHaveTheirTextsAndIds) {
     }
     EXPECT_EQ(w.menuAction(201)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
     EXPECT_EQ(w.menuAction(204)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    EXPECT_EQ(w.menuAction(205)->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    EXPECT_EQ(w.menuAction(121)->shortcut(), QKeySequence(QKeySequence::HelpContents));
+}
+
+TEST_F(shell, ctrlShiftSSavesAs) {
+    mainWindow& w = start();
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    const std::string path = tempPath("copy.jxc");
+    script.choose(path);
+    QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_EQ(script.fileDialogs().size(), 1u);
+    EXPECT_TRUE(script.fileDialogs()[0].save);
+    EXPECT_EQ(file::active, path);
+    EXPECT_EQ(readBytes(path).size(), 210u);
+}
+
+TEST_F(shell, theThemeIsRememberedAndDarkUsesTheDarkPalette) {
+    const QColor desktopWindow = QApplication::palette().color(QPalette::Window);
+    mainWindow& w = start();
+    EXPECT_TRUE(w.menuAction(menuId::themeSystem)->isChecked());
+    w.menuAction(menuId::unitsMetric)->trigger();
+    w.menuAction(menuId::themeDark)->trigger();
+    // Bits 2-3 of the flags word; the older choices beside them stay.
+    EXPECT_EQ(readBytes(configPath()), (std::vector<std::uint8_t>{9, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_TRUE(w.menuAction(menuId::themeDark)->isChecked());
+    EXPECT_FALSE(w.menuAction(menuId::themeSystem)->isChecked());
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window),
+              darkPalette().color(QPalette::Window));
+    EXPECT_EQ(QApplication::palette(&w).color(QPalette::WindowText),
+              darkPalette().color(QPalette::WindowText));
+
+    // The next start comes up dark.
+    window.reset();
+    QApplication::setPalette(QApplication::style()->standardPalette());
+    mainWindow& again = start();
+    EXPECT_TRUE(again.menuAction(menuId::themeDark)->isChecked());
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window),
+              darkPalette().color(QPalette::Window));
+
+    again.menuAction(menuId::themeLight)->trigger();
+    EXPECT_EQ(readBytes(configPath())[0], 5);
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window),
+              QApplication::style()->standardPalette().color(QPalette::Window));
+    again.menuAction(menuId::themeSystem)->trigger();
+    EXPECT_EQ(readBytes(configPath())[0], 1);
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window), desktopWindow);
+}
+
+TEST_F(shell, firmwareUpdateAndUserGuideAreInTheMenus) {
+    static int opened = 0;
+    if (!dialogRegistry::has(dialogRegistry::firmwareDialog))
+        dialogRegistry::add(dialogRegistry::firmwareDialog, [](QWidget*) {
+            ++opened;
+            return 2;
+        });
+    mainWindow& w = start();
+    w.menuAction(menuId::firmwareUpdate)->trigger();
+    EXPECT_EQ(opened, 1);
+
+    w.menuAction(menuId::userGuide)->trigger();
+    auto* guide = w.findChild<QDialog*>(QStringLiteral("userGuide"));
+    ASSERT_NE(guide, nullptr);
+    EXPECT_TRUE(guide->isVisible());
+    EXPECT_FALSE(guide->isModal());
+    const QString text =
+        child<QTextBrowser>(*guide, QStringLiteral("userGuideText"))->toPlainText();
+    EXPECT_TRUE(text.contains(QStringLiteral("A tour of the window")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Troubleshooting")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Source layout"))); // the developers' part
+    guide->close();
+    // Opened again, the same window comes back.
+    w.menuAction(menuId::userGuide)->trigger();
+    EXPECT_EQ(w.findChildren<QDialog*>(QStringLiteral("userGuide")).size(), 1);
 }
 
 TEST_F(shell, quitWithoutChangesClosesTheWindowWithoutAsking) {
