@@ -1,8 +1,12 @@
 #include "ui/app/qtDialogs.h"
 
+#include "ui/widgets/dialogScreenFit.h"
+
 #include <QApplication>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 #include <QStringList>
 
 namespace {
@@ -83,6 +87,12 @@ std::unique_ptr<QMessageBox> makeMessageBox(const std::string& text, const std::
         box->setStandardButtons(QMessageBox::Ok);
         break;
     }
+    // A short message under a long caption: wide enough that the title bar shows it
+    // whole. The box's layout sizes it, so the room goes in as a spacer.
+    if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
+        grid->addItem(new QSpacerItem(titleBarWidth(*box, box->windowTitle()), 0,
+                                      QSizePolicy::Minimum, QSizePolicy::Expanding),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     return box;
 }
 

@@ -5,6 +5,7 @@
 #include "ui/app/defaultFont.h"
 #include "ui/mainwindow/mainWindowLayout.h"
 #include "ui/widgets/controls.h"
+#include "ui/widgets/dialogScreenFit.h"
 #include "ui/widgets/dialogUnits.h"
 #include "ui/widgets/numberFormat.h"
 #include "ui/widgets/settingsBoolCheckbox.h"
@@ -38,6 +39,9 @@ void detailDialog::reject() {
 void detailDialog::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Escape:
+        event->accept();
+        reject();
+        return;
     case Qt::Key_Enter:
     case Qt::Key_Return:
         event->accept();
@@ -99,4 +103,9 @@ void detailDialog::modeConstantCopy(int group) {
 
 int activeModeIndex() {
     return std::min<int>(settings::activeMode, settings::modeCount - 1);
+}
+
+void detailDialog::showEvent(QShowEvent* event) {
+    fitDialogToScreen(*this);
+    QDialog::showEvent(event);
 }

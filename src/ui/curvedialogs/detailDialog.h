@@ -4,12 +4,13 @@
 #include <QString>
 
 class QKeyEvent;
+class QShowEvent;
 class settingsBoolCheckbox;
 class settingsFloatSliderEditPair;
 
 // What the axis, knob and handle-centre dialogs share: each edits a copy its opener
 // made, stores it only with "Set/Close" (result 1) and drops it with the close box
-// (result 2). Enter and Escape do nothing, so neither ends an edit by accident.
+// (result 2), as Escape does. Enter does nothing, so it never ends an edit by accident.
 class detailDialog : public QDialog {
 public:
     // A fixed-size dialog of the template's size in dialog units. The control ids the
@@ -17,8 +18,10 @@ public:
     detailDialog(QWidget* owner, int widthUnits, int heightUnits, const QString& title);
     ~detailDialog() override;
 
-    // The close box.
+    // The close box and Escape.
     void reject() override;
+    // Larger than the screen, the controls scroll.
+    void showEvent(QShowEvent* event) override;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSlider>
+#include <functional>
 
 namespace {
 
@@ -27,10 +28,37 @@ void templateButton(button& b, QWidget* parent, const QString& caption, int id, 
     b.window->setGeometry(b.window->x(), r.y(), b.window->width(), r.height());
 }
 
+// The picture under the sliders: a child of its own, so it moves with them when the
+// dialog's controls scroll on a small screen.
+class pictureView : public QWidget {
+public:
+    pictureView(QWidget* parent, std::function<const QImage&(qreal)> picture)
+        : QWidget(parent), pictureFor(std::move(picture)) {
+        setObjectName(QStringLiteral("handlePicture"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setGeometry(QRect(pictureCorner, QSize(584, 355)));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        // Drawn for the device painted on, so the lines stay sharp on a scaled screen,
+        // in the palette's colours, so they stay visible on a dark theme.
+        const QImage& drawn = pictureFor(painter.device()->devicePixelRatioF());
+        if (!drawn.isNull())
+            painter.drawImage(QPoint(0, 0), drawn);
+    }
+
+private:
+    std::function<const QImage&(qreal)> pictureFor;
+};
+
 } // namespace
 
 handleShiftDialog::handleShiftDialog(QWidget* owner)
     : detailDialog(owner, 320, 240, QStringLiteral("Handle Center Balance Settings")) {
+    // First, so every control lies above it.
+    new pictureView(this, [this](qreal ratio) -> const QImage& { return pictureFor(ratio); });
     templateButton(undoChanges, this, QStringLiteral("Undo Changes"), undoChangesId,
                    QRect(184, 215, 65, 14));
     templateButton(setClose, this, QStringLiteral("Set/Close"), setCloseId,
@@ -86,15 +114,6 @@ const QImage& handleShiftDialog::pictureFor(qreal devicePixelRatio) {
 
 const QImage& handleShiftDialog::picture() {
     return pictureFor(devicePixelRatioF());
-}
-
-void handleShiftDialog::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    // Drawn for the device painted on, so the lines stay sharp on a scaled screen, in
-    // the palette's colours, so they stay visible on a dark theme.
-    const QImage& drawn = pictureFor(painter.device()->devicePixelRatioF());
-    if (!drawn.isNull())
-        painter.drawImage(pictureCorner, drawn);
 }
 
 void handleShiftDialog::undo() {

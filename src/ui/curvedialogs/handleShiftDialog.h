@@ -7,8 +7,6 @@
 #include <QColor>
 #include <QImage>
 
-class QPaintEvent;
-
 // The handle's balance point of the active mode over a picture of the handle: edits
 // modifySetting::tempShiftX and tempShiftY, which the opener fills, and stores them with
 // "Set/Close".
@@ -26,9 +24,6 @@ public:
     // The picture drawn at (20, 0) for the dialog's palette and screen; null when it
     // could not be made.
     const QImage& picture();
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     void setUpPair(settingsFloatSliderEditPair& pair, const QString& caption, int x,

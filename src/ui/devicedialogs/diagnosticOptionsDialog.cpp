@@ -12,6 +12,7 @@
 #include "ui/mainwindow/mainWindowLayout.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/dialogRegistry.h"
+#include "ui/widgets/dialogScreenFit.h"
 #include "ui/widgets/dialogUnits.h"
 #include "ui/widgets/numberFormat.h"
 
@@ -207,4 +208,9 @@ void diagnosticOptionsDialog::setClose() {
         winLayout->usingDiagnosticsWindow->setChecked(settings::loadCellDiagnosticMode ||
                                                       settings::digitalOutputDiagnosticMode);
     done(1);
+}
+
+void diagnosticOptionsDialog::showEvent(QShowEvent* event) {
+    fitDialogToScreen(*this);
+    QDialog::showEvent(event);
 }

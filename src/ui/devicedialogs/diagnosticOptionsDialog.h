@@ -5,6 +5,7 @@
 
 class QCheckBox;
 class QPushButton;
+class QShowEvent;
 class QTimer;
 
 // "Diagnostic Options": the joystick's error words, a test of the serial connection,
@@ -24,6 +25,8 @@ public:
     explicit diagnosticOptionsDialog(QWidget* owner);
 
     void reject() override;
+    // Larger than the screen, the controls scroll.
+    void showEvent(QShowEvent* event) override;
 
     void checkErrors();
     void testSerialConnection();

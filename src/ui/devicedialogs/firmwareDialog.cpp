@@ -10,6 +10,7 @@
 #include "ui/devicedialogs/firmwareUpdateWorker.h"
 #include "ui/mainwindow/mainWindow.h"
 #include "ui/widgets/controls.h"
+#include "ui/widgets/dialogScreenFit.h"
 #include "ui/widgets/dialogUnits.h"
 
 #include <QLabel>
@@ -39,6 +40,12 @@ firmwareDialog::firmwareDialog(QWidget* owner) : QDialog(owner) {
         addButton("Check Firmware Version", checkVersionId, dialogUnits::rect(10, 13, 85, 14));
     firmwareFilenameText = addText(filenameTextId, dialogUnits::rect(106, 5, 155, 10));
     openButton = addButton("Open Firmware File", openFileId, dialogUnits::rect(104, 13, 85, 14));
+    // A line of this font is taller than the template's 10 units: the two texts end
+    // above their buttons instead of running onto them.
+    for (QLabel* text : {firmwareText, firmwareFilenameText}) {
+        text->setGeometry(text->x(), 1, text->width(), checkButton->y() - 2);
+        text->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    }
     uploadButton = addButton("Update Firmware", uploadId, dialogUnits::rect(35, 33, 110, 14));
     firmwareStatusText = addText(statusTextId, dialogUnits::rect(37, 47, 155, 10));
     closeButton = addButton("Close", closeId, dialogUnits::rect(10, 65, 65, 14));
@@ -48,10 +55,19 @@ firmwareDialog::firmwareDialog(QWidget* owner) : QDialog(owner) {
     phaseLabel->setGeometry(dialogUnits::rect(37, 56, 155, 9));
     progress = new QProgressBar(this);
     progress->setObjectName(QStringLiteral("updateProgress"));
-    progress->setGeometry(dialogUnits::rect(82, 67, 108, 10));
+    progress->setGeometry(dialogUnits::rect(82, 67, 84, 10));
     progress->setRange(0, 100);
     progress->setValue(0);
-    progress->hide();
+    // The percentage beside the bar, not over its fill, where some styles cut it.
+    progress->setTextVisible(false);
+    percentText = new QLabel(this);
+    percentText->setObjectName(QStringLiteral("updatePercent"));
+    percentText->setGeometry(dialogUnits::rect(170, 65, 28, 14));
+    percentText->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    connect(progress, &QProgressBar::valueChanged, percentText,
+            [this](int value) { percentText->setText(QStringLiteral("%1%").arg(value)); });
+    percentText->setText(QStringLiteral("0%"));
+    setProgressShown(false);
 
     firmwareUpdate::filewareUploadFilename.clear();
     uploadButton->setEnabled(false);
@@ -63,6 +79,7 @@ firmwareDialog::firmwareDialog(QWidget* owner) : QDialog(owner) {
     }
     applyDefaultFont(phaseLabel);
     applyDefaultFont(progress);
+    applyDefaultFont(percentText);
 
     worker = std::make_unique<firmwareUpdateWorker>();
     // Queued: the worker's thread never touches a widget.
@@ -163,7 +180,7 @@ void firmwareDialog::updateFirmware() {
     }
     setUpdating(true);
     progress->setValue(0);
-    progress->show();
+    setProgressShown(true);
     phaseLabel->clear();
     probed = std::make_unique<recordedWindow>();
     // From here until updateFinished the worker owns the ports: the serial test, the
@@ -194,6 +211,11 @@ std::string firmwareDialog::phaseText(int phase, int attempt) {
     return text;
 }
 
+void firmwareDialog::setProgressShown(bool shown) {
+    progress->setVisible(shown);
+    percentText->setVisible(shown);
+}
+
 void firmwareDialog::showProgress(int phase, int percent, int attempt) {
     phaseLabel->setText(QString::fromStdString(phaseText(phase, attempt)));
     progress->setValue(percent);
@@ -213,7 +235,7 @@ void firmwareDialog::updateFinished(int result) {
         progress->setValue(100);
         firmwareStatusText->setText(QString::fromStdString("Uploaded " + shortenedFilename));
     } else {
-        progress->hide();
+        setProgressShown(false);
     }
     firmwareUpdate::tellOutcome(result);
     if (result != firmwareUpdate::uploaded)
@@ -226,6 +248,11 @@ void firmwareDialog::showUpdateInProgress(const std::string& file, int percent) 
     firmwareFilenameText->setText(QString::fromStdString(shortenedFilename));
     firmwareStatusText->setText(QStringLiteral("Uploading: Don't unplug joystick!"));
     setUpdating(true);
-    progress->show();
+    setProgressShown(true);
     showProgress(static_cast<int>(firmwareUpdate::phase::write), percent, 1);
+}
+
+void firmwareDialog::showEvent(QShowEvent* event) {
+    fitDialogToScreen(*this);
+    QDialog::showEvent(event);
 }

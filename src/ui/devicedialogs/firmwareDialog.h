@@ -8,6 +8,7 @@
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QShowEvent;
 class firmwareUpdateWorker;
 class recordedWindow;
 
@@ -30,6 +31,8 @@ public:
     ~firmwareDialog() override;
 
     void reject() override;
+    // Larger than the screen, the controls scroll.
+    void showEvent(QShowEvent* event) override;
 
     void checkFirmwareVersion();
     void openFirmwareFile();
@@ -57,6 +60,8 @@ private:
     QLabel* firmwareStatusText = nullptr;
     QLabel* phaseLabel = nullptr;
     QProgressBar* progress = nullptr;
+    QLabel* percentText = nullptr;
+    void setProgressShown(bool shown);
     QPushButton* uploadButton = nullptr;
     QPushButton* checkButton = nullptr;
     QPushButton* openButton = nullptr;

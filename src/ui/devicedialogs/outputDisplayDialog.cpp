@@ -6,6 +6,7 @@
 #include "platform/dialogs.h"
 #include "ui/app/defaultFont.h"
 #include "ui/widgets/controls.h"
+#include "ui/widgets/dialogScreenFit.h"
 #include "ui/widgets/dialogUnits.h"
 #include "ui/widgets/outputLamp.h"
 #include "ui/widgets/pixelBmpView.h"
@@ -194,4 +195,9 @@ void outputDisplayDialog::drawBars() {
 void outputDisplayDialog::paintEvent(QPaintEvent* event) {
     drawBars();
     QDialog::paintEvent(event);
+}
+
+void outputDisplayDialog::showEvent(QShowEvent* event) {
+    fitDialogToScreen(*this);
+    QDialog::showEvent(event);
 }

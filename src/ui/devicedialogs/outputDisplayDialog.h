@@ -8,6 +8,7 @@
 class QGroupBox;
 class QLabel;
 class QPushButton;
+class QShowEvent;
 class QTimer;
 class outputLamp;
 class pixelBmpView;
@@ -27,6 +28,8 @@ public:
 
     void done(int result) override;
     void reject() override;
+    // Larger than the screen, the controls scroll.
+    void showEvent(QShowEvent* event) override;
 
     // One tick of the poll timer.
     void poll();

@@ -5,6 +5,7 @@
 #include "settings/settings.h"
 #include "ui/app/defaultFont.h"
 #include "ui/mainwindow/mainWindowLayout.h"
+#include "ui/widgets/dialogScreenFit.h"
 #include "ui/widgets/dialogUnits.h"
 
 #include <QComboBox>
@@ -129,4 +130,9 @@ void arrangeModesDialog::copyModes() {
 
 void arrangeModesDialog::reject() {
     done(2);
+}
+
+void arrangeModesDialog::showEvent(QShowEvent* event) {
+    fitDialogToScreen(*this);
+    QDialog::showEvent(event);
 }

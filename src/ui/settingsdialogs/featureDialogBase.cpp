@@ -4,6 +4,7 @@
 #include "ui/app/defaultFont.h"
 #include "ui/mainwindow/mainWindowLayout.h"
 #include "ui/widgets/controls.h"
+#include "ui/widgets/dialogScreenFit.h"
 #include "ui/widgets/dialogUnits.h"
 #include "ui/widgets/joystickButtonLabels.h"
 #include "ui/widgets/settingsEdit.h"
@@ -233,4 +234,9 @@ void featureDialogBase::done(int result) {
 void featureDialogBase::closeEvent(QCloseEvent* event) {
     done(2);
     event->accept();
+}
+
+void featureDialogBase::showEvent(QShowEvent* event) {
+    fitDialogToScreen(*this);
+    QDialog::showEvent(event);
 }

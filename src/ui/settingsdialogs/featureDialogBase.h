@@ -14,17 +14,20 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QPushButton;
+class QShowEvent;
 class settingsEdit;
 
 // What the small feature dialogs share: a fixed-size template laid out in dialog units
 // whose controls carry their template ids, "Set/Close" that stores and ends with 1, and
-// a close box that ends with 2 and stores nothing.
+// a close box (or Escape) that ends with 2 and stores nothing.
 class featureDialogBase : public QDialog {
 public:
     // Ending an already ended dialog again has no effect.
     void done(int result) override;
-    // Escape is no command of these dialogs.
-    void reject() override {}
+    // Escape means what the close box means: end with 2, storing nothing.
+    void reject() override { done(2); }
+    // Larger than the screen, the controls scroll.
+    void showEvent(QShowEvent* event) override;
 
     // The mode the dialogs edit: the one whose pages are in front.
     static settings::mode& editedMode();

@@ -5,6 +5,7 @@
 #include "ui/app/defaultFont.h"
 #include "ui/mainwindow/mainWindowLayout.h"
 #include "ui/widgets/dialogRegistry.h"
+#include "ui/widgets/dialogScreenFit.h"
 #include "ui/widgets/dialogUnits.h"
 #include "ui/widgets/joystickButtonLabels.h"
 
@@ -187,4 +188,9 @@ void registerModeDialogs() {
     dialogRegistry::addPreview(
         dialogRegistry::arrangeModesDialog, "arrange-modes",
         [](QWidget* owner) { return std::unique_ptr<QDialog>(new arrangeModesDialog(owner)); });
+}
+
+void modeDialog::showEvent(QShowEvent* event) {
+    fitDialogToScreen(*this);
+    QDialog::showEvent(event);
 }

@@ -6,6 +6,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
+class QShowEvent;
 
 // "Mode Settings" (template 700): how many modes are in use, how the user switches
 // between them, and which setting groups may differ between the modes.
@@ -26,6 +27,8 @@ public:
 protected:
     // The close box and Escape store nothing.
     void reject() override;
+    // Larger than the screen, the controls scroll.
+    void showEvent(QShowEvent* event) override;
 
 private:
     QComboBox* numModeDropDown = nullptr;
@@ -55,6 +58,8 @@ public:
 
 protected:
     void reject() override;
+    // Larger than the screen, the controls scroll.
+    void showEvent(QShowEvent* event) override;
 
 private:
     QComboBox* swapDropDowns[2] = {};

@@ -269,11 +269,10 @@ TEST_F(curveDialogs, axisDialogCloseBoxStoresNothingAndUndoBringsBackTheMode) {
 
             d.pairs[0].sliderWindow->setValue(750);
             d.copyButtons[0].window->click();
-            // Neither key ends the dialog.
-            QTest::keyClick(d.pairs[0].editWindow, Qt::Key_Escape);
+            // Enter does not end the dialog; Escape ends it as the close box does.
             QTest::keyClick(d.pairs[0].editWindow, Qt::Key_Return);
             EXPECT_TRUE(d.isVisible());
-            d.close();
+            QTest::keyClick(d.pairs[0].editWindow, Qt::Key_Escape);
         });
 
     EXPECT_EQ(result, 2);
@@ -439,10 +438,12 @@ TEST_F(curveDialogs, axisForceLabelsStayInsideTheDialog) {
                 for (const char* deadzone : {"0.2", "0"}) {
                     typeInto(d.pairs[3].editWindow, deadzone);
                     for (QLabel* label : {d.forceDisplayTop.window, d.forceDisplayBottom.window}) {
-                        EXPECT_TRUE(d.rect().contains(label->geometry()))
+                        // The dialog, or its scrolled content where the screen is smaller.
+                        const QWidget* area = label->parentWidget();
+                        EXPECT_TRUE(area->rect().contains(label->geometry()))
                             << label->text().toStdString() << " at " << label->x() << ","
                             << label->y() << " " << label->width() << "x" << label->height()
-                            << " in " << d.width() << "x" << d.height();
+                            << " in " << area->width() << "x" << area->height();
                         EXPECT_GE(label->width(), label->sizeHint().width());
                     }
                 }

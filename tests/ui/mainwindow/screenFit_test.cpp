@@ -3,25 +3,32 @@
 #include "ui/curvedialogs/curveDialogs.h"
 #include "ui/curvedialogs/handleShiftDialog.h"
 #include "ui/curvedialogs/singleAxisDialog.h"
+#include "ui/devicedialogs/diagnosticDialogs.h"
 #include "ui/mainwindow/mainWindow.h"
 #include "ui/mainwindow/mainWindowLayout.h"
+#include "ui/settingsdialogs/featureDialogs.h"
+#include "ui/settingsdialogs/modeDialogs.h"
+#include "ui/widgets/dialogRegistry.h"
 #include "ui/widgets/pixelBmpView.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <set>
 
 namespace {
 
-// The program on a 1000 x 1000 pixel screen at twice the scale: 500 x 500 of room.
+// The program on a 1366 x 768 pixel screen at twice the scale: 683 x 384 of room.
 void ensureScaledApplication() {
     static QTemporaryDir configFolder;
     if (QCoreApplication::instance())
@@ -29,7 +36,7 @@ void ensureScaledApplication() {
     const QString config = configFolder.filePath(QStringLiteral("screen.json"));
     QFile out(config);
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(R"({"screens": [{"name": "small", "x": 0, "y": 0, "width": 1000, "height": 1000,
+    out.write(R"({"screens": [{"name": "small", "x": 0, "y": 0, "width": 1366, "height": 768,
                   "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
     out.close();
     qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toLocal8Bit());
@@ -93,6 +100,50 @@ TEST_F(scaledScreen, everyControlIsReachableByScrolling) {
         }
     }
     EXPECT_GT(checked, 100);
+}
+
+TEST_F(scaledScreen, everyDialogKeepsItsButtonsOnTheScreenAndClosesWithEscape) {
+    mainWindow& w = start();
+    w.show();
+    registerFeatureDialogs();
+    registerCurveDialogs();
+    registerDiagnosticDialogs();
+    registerModeDialogs();
+    const QRect room = w.screen()->availableGeometry();
+    ASSERT_EQ(room.size(), QSize(683, 384));
+    std::set<int> seen;
+    for (const auto& p : dialogRegistry::previews()) {
+        SCOPED_TRACE(std::to_string(p.templateId) + " " + p.name);
+        std::unique_ptr<QDialog> d = p.make(&w);
+        ASSERT_NE(d, nullptr);
+        d->show();
+        QApplication::processEvents();
+        EXPECT_TRUE(room.contains(d->frameGeometry()))
+            << d->frameGeometry().width() << "x" << d->frameGeometry().height();
+        auto* scroller = d->findChild<QScrollArea*>(QStringLiteral("dialogScroller"));
+        for (QPushButton* b : d->findChildren<QPushButton*>()) {
+            if (!b->isVisibleTo(d.get()))
+                continue;
+            SCOPED_TRACE(b->text().toStdString());
+            if (scroller)
+                scroller->ensureWidgetVisible(b, 0, 0);
+            QApplication::processEvents();
+            const QRect onScreen(b->mapToGlobal(QPoint(0, 0)), b->size());
+            EXPECT_TRUE(room.contains(onScreen)) << onScreen.x() << "," << onScreen.y();
+            if (scroller) {
+                const QRect shown(b->mapTo(scroller->viewport(), QPoint(0, 0)), b->size());
+                EXPECT_TRUE(scroller->viewport()->rect().contains(shown));
+            }
+        }
+        // Escape means the close box.
+        QTest::keyClick(d.get(), Qt::Key_Escape);
+        EXPECT_FALSE(d->isVisible());
+        EXPECT_EQ(d->result(), 2);
+        seen.insert(p.templateId);
+    }
+    // The large ones among them.
+    for (int id : {700, 1000, 1100, 1800, 1900, 2000, 2100})
+        EXPECT_TRUE(seen.count(id)) << id;
 }
 
 TEST_F(scaledScreen, picturesAreDrawnSharpAtTwiceThePixels) {
