@@ -157,6 +157,28 @@ void beforeArithmetic() {
 void beforeArithmetic() {}
 #endif
 
+// The stick's axis in the edit copy's place (the curve functions read the copy and the
+// active mode's base sensitivity) for as long as this lives.
+class asOnTheStick {
+public:
+    explicit asOnTheStick(const stickAxis& stick)
+        : edited(modifySetting::tempAxis),
+          editedBase(settings::modes[settings::activeMode].baseSensitivity) {
+        modifySetting::tempAxis = stick.axis;
+        settings::modes[settings::activeMode].baseSensitivity = stick.baseSensitivity;
+    }
+    ~asOnTheStick() {
+        modifySetting::tempAxis = edited;
+        settings::modes[settings::activeMode].baseSensitivity = editedBase;
+    }
+    asOnTheStick(const asOnTheStick&) = delete;
+    asOnTheStick& operator=(const asOnTheStick&) = delete;
+
+private:
+    const axisSettings edited;
+    const analogSetting editedBase;
+};
+
 // A cycle's erase: the pixels put back as they were before it drew, then the grid. On
 // a bitmap that held the grid and the background, as every cycle leaves it, that is
 // the picture painting the curve and the marker in the background colour gives,
@@ -176,11 +198,25 @@ private:
 
 } // namespace
 
-void singleAxisDialogUpdateGraph(pixelSink& window, pixelBmp& bmp, const liveMarker& marker) {
+void singleAxisDialogUpdateGraph(pixelSink& window, pixelBmp& bmp, const liveMarker& marker,
+                                 const stickAxis* stick) {
     beforeArithmetic();
     beforeTheCycle before(bmp);
-    updateSingleAxisGraph(bmp, false);
-    drawLiveMarker(bmp, marker, false);
+    if (!stick) {
+        updateSingleAxisGraph(bmp, false);
+        drawLiveMarker(bmp, marker, false);
+    } else {
+        const double scale = axisPlotScale();
+        drawGrid(bmp);
+        {
+            const asOnTheStick swapped(*stick);
+            sweepAxis(bmp, false, scale, false, stickCurveColour);
+        }
+        // The edited curves over the stick's.
+        updateSingleAxisGraph(bmp, false);
+        const asOnTheStick swapped(*stick);
+        drawLiveMarker(bmp, marker, false, scale);
+    }
     window.show(bmp);
     before.restore();
 }

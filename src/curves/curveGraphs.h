@@ -2,6 +2,7 @@
 
 #include "curves/liveMarker.h"
 #include "curves/pixelBmp.h"
+#include "settings/settings.h"
 
 #include <cstdint>
 
@@ -16,6 +17,14 @@ inline constexpr std::uint32_t axisWithVariableDeadzoneColour = rgb(45, 80, 38);
 inline constexpr std::uint32_t axisCurveColour = rgb(64, 255, 0);
 inline constexpr std::uint32_t knobCurveColour = rgb(255, 160, 0);
 inline constexpr std::uint32_t graphBackground = rgb(35, 35, 35);
+// The curve the joystick holds, where it differs from the edited one.
+inline constexpr std::uint32_t stickCurveColour = rgb(90, 130, 210);
+
+// An axis as the joystick holds it, with the base sensitivity that scales it.
+struct stickAxis {
+    axisSettings axis;
+    analogSetting baseSensitivity;
+};
 
 // The axis graph at (460, 40), 370 x 370, and the knob graph at (460, 40), 370 x 305,
 // on the graph background: position, size, colours and pixels set up.
@@ -41,8 +50,11 @@ void updateSingleAxisGraph(pixelBmp& bmp, bool erase);
 // The same for the edited knob's output over its whole travel, a two-pixel line.
 void updateSingleKnobGraph(pixelBmp& bmp, bool erase);
 
-// Draw, with the live marker over the curve, copy to `window`, erase.
-void singleAxisDialogUpdateGraph(pixelSink& window, pixelBmp& bmp, const liveMarker& marker = {});
+// Draw, with the live marker over the curve, copy to `window`, erase. With `stick`, the
+// joystick's curve goes first, dim, on the edited curve's scale, and the marker sits on
+// it: the stick's output is what its own curve gives.
+void singleAxisDialogUpdateGraph(pixelSink& window, pixelBmp& bmp, const liveMarker& marker = {},
+                                 const stickAxis* stick = nullptr);
 void singleKnobDialogUpdateGraph(pixelSink& window, pixelBmp& bmp, const liveMarker& marker = {});
 
 } // namespace curveGraphs

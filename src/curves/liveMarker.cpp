@@ -93,13 +93,13 @@ double knobPositionForOutput(double output) {
     return (first + last) / 2.0;
 }
 
-void drawLiveMarker(pixelBmp& bmp, const liveMarker& marker, bool erase) {
+void drawLiveMarker(pixelBmp& bmp, const liveMarker& marker, bool erase, double plotScale) {
     switch (marker.what) {
     case liveMarker::kind::none:
         return;
     case liveMarker::kind::axisOutput: {
         const double x = axisInputForOutput(marker.value);
-        const double scale = axisPlotScale();
+        const double scale = plotScale > 0 ? plotScale : axisPlotScale();
         const double u = scale > 0 && std::isfinite(scale) ? x / scale : 0.0;
         const graphPixel at = toGraphPixel(bmp, u, marker.value);
         horizontalLine(bmp, at.row, erase);

@@ -30,7 +30,9 @@ double axisInputForOutput(double output);
 double knobPositionForOutput(double output);
 
 // Draws the marker, or with `erase` paints its pixels in the background colour; the
-// grid it crossed is for the curve's erase to draw again.
-void drawLiveMarker(pixelBmp& bmp, const liveMarker& marker, bool erase);
+// grid it crossed is for the curve's erase to draw again. An axis marker is placed on
+// the horizontal scale `plotScale` (the input at the right edge), by default the edited
+// axis's own.
+void drawLiveMarker(pixelBmp& bmp, const liveMarker& marker, bool erase, double plotScale = 0);
 
 } // namespace curveGraphs

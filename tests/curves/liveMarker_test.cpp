@@ -89,6 +89,43 @@ TEST_F(liveMarkerTest, theAxisMarkerIsALineAtTheOutputWithADotOnTheCurve) {
     }
 }
 
+TEST_F(liveMarkerTest, withTheSticksCurveTheDotSitsOnItOnTheEditedScale) {
+    ms::tempAxis.curvature.value = 3.0f;
+    stickAxis stick{settings::modes[0].axes[0], settings::modes[0].baseSensitivity};
+    stick.axis.curvature.value = 1.0f;
+    stick.baseSensitivity.value = 0.5f;
+    const axisSettings edited = ms::tempAxis;
+    const double scale = axisPlotScale();
+    recordingWindow window;
+    singleAxisDialogUpdateGraph(window, axis, {liveMarker::kind::axisOutput, 0.5}, &stick);
+    ASSERT_EQ(window.shown.size(), 1u);
+    const pixelBmp& shown = window.shown[0];
+    int stickPixels = 0;
+    for (int y = 0; y < shown.height; ++y)
+        for (int x = 0; x < shown.width; ++x)
+            stickPixels += shown.pixelAt(x, y) == stickCurveColour;
+    EXPECT_GT(stickPixels, 100);
+    // Where the stick's curve gives half output, on the edited curve's scale.
+    double x = 0;
+    {
+        const axisSettings kept = ms::tempAxis;
+        const analogSetting keptBase = settings::modes[0].baseSensitivity;
+        ms::tempAxis = stick.axis;
+        settings::modes[0].baseSensitivity = stick.baseSensitivity;
+        x = axisInputForOutput(0.5);
+        ms::tempAxis = kept;
+        settings::modes[0].baseSensitivity = keptBase;
+    }
+    EXPECT_NE(x, axisInputForOutput(0.5));
+    const graphPixel at = toGraphPixel(shown, x / scale, 0.5);
+    for (int d : {-2, 2})
+        EXPECT_EQ(shown.pixelAt(at.column + d, at.row - 1), liveMarkerColour);
+    // The edit copy and the mode are as they were; the bitmap holds the grid alone.
+    EXPECT_EQ(ms::tempAxis.curvature.value, edited.curvature.value);
+    EXPECT_EQ(settings::modes[0].baseSensitivity.value, 1.0f);
+    expectOnlyGrid(axis);
+}
+
 TEST_F(liveMarkerTest, theDotFollowsTheEditedCurveAndSitsAtTheCentreInTheDeadzone) {
     ms::tempAxis.baseDeadzone.value = 0.2f;
     EXPECT_EQ(axisInputForOutput(0.0), 0.0);

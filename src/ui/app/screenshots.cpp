@@ -1,19 +1,25 @@
 #include "ui/app/screenshots.h"
 
+#include "files/configFile.h"
 #include "settings/settings.h"
-#include "ui/app/darkPalette.h"
 #include "ui/app/qtDialogs.h"
 #include "ui/mainwindow/mainWindow.h"
 #include "ui/mainwindow/mainWindowLayout.h"
 #include "ui/widgets/dialogRegistry.h"
+#include "ui/widgets/dialogScreenFit.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPalette>
 #include <QPixmap>
+#include <QScrollArea>
 #include <QTabWidget>
+#include <QTemporaryDir>
 
 QStringList saveScreenshots(mainWindow& window, const QString& directory) {
     static const char* const fileNames[tabs::pageCount] = {
@@ -42,13 +48,26 @@ QStringList saveScreenshots(mainWindow& window, const QString& directory) {
         if (picture.save(path, "PNG"))
             written << path;
     };
-    // On a dark desktop theme.
+    // View > Theme > Dark, as a user chooses it; the user's own configuration file is
+    // neither read nor changed by the pictures.
     {
-        const QPalette kept = QApplication::palette();
-        QApplication::setPalette(darkPalette());
+        const std::string keptConfig = configFile::configFilePath;
+        const configFile::theme keptTheme = configFile::windowTheme;
+        QTemporaryDir scratch;
+        configFile::configFilePath = scratch.filePath(QStringLiteral("config")).toStdString();
+        window.menuAction(menuId::themeDark)->trigger();
         QApplication::processEvents();
         save(window.grab(), "7-mode-a-axes-dark.png");
-        QApplication::setPalette(kept);
+        if (auto* menu = window.findChild<QMenu*>(QStringLiteral("themeMenu"))) {
+            menu->adjustSize();
+            save(menu->grab(), "7-view-theme-menu-dark.png");
+        }
+        window
+            .menuAction(keptTheme == configFile::theme::dark    ? menuId::themeDark
+                        : keptTheme == configFile::theme::light ? menuId::themeLight
+                                                                : menuId::themeSystem)
+            ->trigger();
+        configFile::configFilePath = keptConfig;
         QApplication::processEvents();
     }
     // On a screen of twice the pixels.
@@ -58,6 +77,42 @@ QStringList saveScreenshots(mainWindow& window, const QString& directory) {
         doubled.fill(window.palette().color(QPalette::Window));
         window.render(&doubled);
         save(doubled, "8-mode-a-axes-2x.png");
+    }
+    // The axis dialog on a 1366 x 768 screen at twice the scale (683 x 384 of room, less
+    // a title bar): fitted as on such a screen, scrolled to its buttons.
+    {
+        const QSize screen(683, 384);
+        constexpr int titleBar = 24;
+        std::unique_ptr<QDialog> dialog;
+        for (const auto& p : dialogRegistry::previews())
+            if (p.templateId == dialogRegistry::singleAxisDialog)
+                dialog = p.make(&window);
+        if (dialog) {
+            dialog->show();
+            // After showing, which fits it to the screen the pictures are made on.
+            fitDialogToRoom(*dialog, screen - QSize(0, titleBar));
+            QApplication::processEvents();
+            if (auto* scroller = dialog->findChild<QScrollArea*>(QStringLiteral("dialogScroller")))
+                if (auto* setClose = dialog->findChild<QWidget*>(QStringLiteral("setClose")))
+                    scroller->ensureWidgetVisible(setClose);
+            QApplication::processEvents();
+            QPixmap shot(screen * 2);
+            shot.setDevicePixelRatio(2);
+            shot.fill(QColor(70, 90, 110));
+            {
+                QPainter p(&shot);
+                const QRect frame((screen.width() - dialog->width()) / 2, 0, dialog->width(),
+                                  titleBar + dialog->height());
+                p.fillRect(frame, dialog->palette().color(QPalette::Highlight));
+                p.setPen(dialog->palette().color(QPalette::HighlightedText));
+                p.drawText(frame.adjusted(8, 0, -8, 0).topLeft() + QPoint(0, 17),
+                           dialog->windowTitle() + QStringLiteral("  \u2715"));
+                p.end();
+                dialog->render(&shot, QPoint(frame.x(), titleBar));
+            }
+            save(shot, "9-axis-dialog-2x-1366x768.png");
+            dialog->hide();
+        }
     }
     // The question before unsaved settings are replaced.
     {

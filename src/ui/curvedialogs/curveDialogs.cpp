@@ -1,6 +1,7 @@
 #include "ui/curvedialogs/curveDialogs.h"
 
 #include "device/joystickOutputParser.h"
+#include "device/lastExchange.h"
 #include "settings/modifySetting.h"
 #include "settings/settings.h"
 #include "ui/curvedialogs/handleShiftDialog.h"
@@ -45,6 +46,21 @@ void registerCurveDialogs() {
                                    auto dialog = std::make_unique<singleAxisDialog>(owner);
                                    joystickOutputParser::setDefaults();
                                    joystickOutputParser::axisValues[0] = 511 + 307; // 60 %
+                                   dialog->livePoll().showWithoutReading();
+                                   return dialog;
+                               });
+    // After a send: the edited curve differs from the stick's, whose curve the live dot
+    // follows, and the legend names both.
+    dialogRegistry::addPreview(dialogRegistry::singleAxisDialog, "single-axis-stick",
+                               [](QWidget* owner) -> std::unique_ptr<QDialog> {
+                                   lastExchange::remember();
+                                   ms::tempAxis = previewMode().axes[0];
+                                   ms::tempAxis.sensitivity.set(2.0f);
+                                   ms::tempAxis.curvature.set(2.4f);
+                                   ms::whichTempAxis = 0;
+                                   joystickOutputParser::setDefaults();
+                                   joystickOutputParser::axisValues[0] = 511 + 307; // 60 %
+                                   auto dialog = std::make_unique<singleAxisDialog>(owner);
                                    dialog->livePoll().showWithoutReading();
                                    return dialog;
                                });

@@ -90,3 +90,9 @@ void liveReadout::show(std::optional<int> percent, bool differs) {
     label->setVisible(percent.has_value());
     note->setVisible(percent.has_value() && differs);
 }
+
+void liveReadout::showText(const QString& text, bool differs) {
+    label->setText(text);
+    label->show();
+    note->setVisible(differs);
+}

@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QString>
 #include <functional>
 #include <optional>
 
@@ -57,4 +58,6 @@ struct liveReadout {
     void create(QWidget* parent, int x, int y, int width);
     // Both hidden without a percentage; the note only while `differs`.
     void show(std::optional<int> percent, bool differs);
+    // A word in place of the percentage ("Disabled"), with the note as above.
+    void showText(const QString& text, bool differs);
 };

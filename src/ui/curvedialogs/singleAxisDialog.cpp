@@ -64,8 +64,11 @@ const pairPlace places[singleAxisDialog::pairCount] = {
 };
 
 constexpr int forceLabelWidth = 95;
-// Under the graph and the lower force label.
-constexpr int liveTextY = 432;
+// Room below the template's height for the caption under the graph.
+constexpr int captionRoom = 18;
+// Under the graph, the lower force label and the graph's caption.
+constexpr int inputCaptionY = 430;
+constexpr int liveTextY = inputCaptionY + captionRoom;
 constexpr int forceLabelMargin = 4;
 
 int editedAxis() {
@@ -126,8 +129,12 @@ pixelBmp& singleAxisDialog::graphBitmap() {
 
 singleAxisDialog::singleAxisDialog(QWidget* owner)
     : detailDialog(owner, 500, 250, QStringLiteral("Single Axis")) {
+    setFixedSize(width(), height() + captionRoom);
     axisGraph = new pixelBmpView(this, graphBitmap());
     axisGraph->setObjectName(QStringLiteral("axisGraph"));
+    const pixelBmp& bmp = graphBitmap();
+    legend.create(this, bmp.x, 2, bmp.width);
+    addAxisCaptions(this, QRect(bmp.x, bmp.y, bmp.width, bmp.height), inputCaptionY);
 
     checkBoxGroup.create(this, QString(), 18, 7, 276, 44);
     checkBoxGroup.window->setObjectName(QStringLiteral("checkBoxGroup"));
@@ -186,7 +193,7 @@ singleAxisDialog::singleAxisDialog(QWidget* owner)
     setClose.create(this, QStringLiteral("Set/Close"), 142, 419, 177, true, 0);
     setClose.window->setObjectName(QStringLiteral("setClose"));
     liveText.create(this, graphBitmap().x, liveTextY, graphBitmap().width);
-    live = new liveOutputPoll(this, [this] { liveChanged(); });
+    live = new liveOutputPoll(this, [this] { liveChanged(false); });
 
     connect(disabledCheckbox.window, &QCheckBox::clicked, this,
             [this] { flagClicked(disabledCheckbox); });
@@ -199,30 +206,59 @@ singleAxisDialog::singleAxisDialog(QWidget* owner)
     redraw();
 }
 
+std::optional<curveGraphs::stickAxis> singleAxisDialog::stickCurve() const {
+    if (!lastExchange::known() || !differsFromStick())
+        return std::nullopt;
+    const settings::mode& sent = lastExchange::mode(activeModeIndex());
+    return curveGraphs::stickAxis{sent.axes[editedAxis()], sent.baseSensitivity};
+}
+
+void singleAxisDialog::drawGraph() {
+    const std::optional<curveGraphs::stickAxis> stick = stickCurve();
+    curveGraphs::singleAxisDialogUpdateGraph(*axisGraph, graphBitmap(), shownMarker,
+                                             stick ? &*stick : nullptr);
+    legend.show(lastExchange::known(), differsFromStick());
+}
+
 void singleAxisDialog::redraw() {
-    curveGraphs::singleAxisDialogUpdateGraph(*axisGraph, graphBitmap(), shownMarker);
+    // The marker follows the curve the stick uses, which an edit may have changed.
+    liveChanged(true);
+    drawGraph();
     updateForceDisplay(forceDisplayTop, false);
     updateForceDisplay(forceDisplayBottom, true);
     showLiveText();
 }
 
-void singleAxisDialog::liveChanged() {
+void singleAxisDialog::liveChanged(bool redrawing) {
     curveGraphs::liveMarker now;
+    bool disabledNow = false;
     int reported = 0;
-    if (live->live() &&
+    if (live && live->live() &&
         liveOutputPoll::reportedValue(liveOutputPoll::reportPosition(editedAxis()), reported)) {
-        // Readings 0-1022 span full output down to full output up, 511 the centre.
-        now.what = curveGraphs::liveMarker::kind::axisOutput;
-        now.value = std::clamp((reported - 511) / 511.0, -1.0, 1.0);
+        // The stick's own axis while it differs from the edited one, else the edited.
+        const std::optional<curveGraphs::stickAxis> stick = stickCurve();
+        disabledNow = stick ? stick->axis.disabled : ms::tempAxis.disabled;
+        if (!disabledNow) {
+            // Readings 0-1022 span full output down to full output up, 511 the centre.
+            now.what = curveGraphs::liveMarker::kind::axisOutput;
+            now.value = std::clamp((reported - 511) / 511.0, -1.0, 1.0);
+        }
     }
-    if (now.what == shownMarker.what && now.value == shownMarker.value)
-        return;
+    const bool same = now.what == shownMarker.what && now.value == shownMarker.value &&
+                      disabledNow == liveButDisabled;
     shownMarker = now;
-    curveGraphs::singleAxisDialogUpdateGraph(*axisGraph, graphBitmap(), shownMarker);
+    liveButDisabled = disabledNow;
+    if (same || redrawing)
+        return;
+    drawGraph();
     showLiveText();
 }
 
 void singleAxisDialog::showLiveText() {
+    if (liveButDisabled) {
+        liveText.showText(QStringLiteral("Disabled"), differsFromStick());
+        return;
+    }
     std::optional<int> percent;
     if (shownMarker.what != curveGraphs::liveMarker::kind::none)
         percent = static_cast<int>(std::lround(shownMarker.value * 100));

@@ -1,12 +1,16 @@
 #pragma once
 
+#include "curves/curveGraphs.h"
 #include "curves/liveMarker.h"
 #include "curves/pixelBmp.h"
+#include "ui/curvedialogs/curveLegend.h"
 #include "ui/curvedialogs/detailDialog.h"
 #include "ui/curvedialogs/liveOutputPoll.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/settingsBoolCheckbox.h"
 #include "ui/widgets/sliderEditPairs.h"
+
+#include <optional>
 
 class pixelBmpView;
 
@@ -31,6 +35,7 @@ public:
     button copyButtons[pairCount];
     button setClose;
     liveReadout liveText;
+    curveLegend legend;
 
     // The stick's output now, polled while the dialog is open.
     liveOutputPoll& livePoll() { return *live; }
@@ -42,7 +47,8 @@ public:
 
 private:
     void redraw();
-    void liveChanged();
+    // A report came or went (or, `redrawing`, an edit is about to redraw anyway).
+    void liveChanged(bool redrawing);
     void showLiveText();
     void sliderMoved(int pair);
     void editDone(int pair);
@@ -52,6 +58,12 @@ private:
     void copyValue(int pair);
     void store();
 
+    // The stick's curve while it is known and differs from the edited one.
+    std::optional<curveGraphs::stickAxis> stickCurve() const;
+    void drawGraph();
+
     liveOutputPoll* live = nullptr;
     curveGraphs::liveMarker shownMarker;
+    // The stick reports, but the axis it uses is disabled: no marker, "Disabled".
+    bool liveButDisabled = false;
 };

@@ -13,6 +13,7 @@
 #include "ui/mainwindow/mainWindow.h"
 #include "ui/widgets/pixelBmpView.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QSlider>
 #include <QTest>
@@ -147,6 +148,67 @@ TEST_F(liveView, theAxisDialogMarksTheReportedOutputUntilTheStickGoes) {
     EXPECT_TRUE(onlyGrid(singleAxisDialog::graphBitmap()));
     EXPECT_TRUE(script.boxes().empty());
     EXPECT_TRUE(d.isVisible());
+}
+
+// The picture's pixels of a pixelBmp colour (red in the low byte).
+int pixelsOf(const QImage& picture, std::uint32_t colour) {
+    const QRgb wanted = qRgb(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+    int n = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            n += (picture.pixel(x, y) & 0xFFFFFF) == (wanted & 0xFFFFFF);
+    return n;
+}
+
+TEST_F(liveView, theLegendNamesTheCurvesAndTheDotFollowsTheStickOrSaysDisabled) {
+    mainWindow& w = startWithStick();
+    hold(0, 818); // 60 %
+    ms::tempAxis = settings::modes[0].axes[0];
+    ms::whichTempAxis = 0;
+    auto legend = [](QWidget& d) { return label(d, "curveLegend")->text(); };
+    {
+        // Nothing sent or received: only the edited curves are named.
+        singleAxisDialog d(&w);
+        d.show();
+        EXPECT_TRUE(legend(d).contains("edited"));
+        EXPECT_FALSE(legend(d).contains("on the stick"));
+        EXPECT_EQ(label(d, "inputAxisCaption")->text(), "input position");
+    }
+
+    lastExchange::remember();
+    singleAxisDialog d(&w);
+    d.show();
+    auto* graph = d.findChild<pixelBmpView*>(QStringLiteral("axisGraph"));
+    EXPECT_TRUE(legend(d).contains("edited, on the stick"));
+    EXPECT_EQ(pixelsOf(graph->picture(), curveGraphs::stickCurveColour), 0);
+
+    // Edited away from the stick: its curve is drawn, named, and carries the dot.
+    d.findChild<QSlider*>(QStringLiteral("curvatureSlider"))->setValue(900);
+    EXPECT_TRUE(legend(d).contains("on the stick"));
+    EXPECT_FALSE(legend(d).contains("edited, on the stick"));
+    EXPECT_GT(pixelsOf(graph->picture(), curveGraphs::stickCurveColour), 100);
+    EXPECT_TRUE(onlyGrid(singleAxisDialog::graphBitmap()));
+    // Ticking Disabled on the edited copy: the stick still uses its own axis.
+    d.disabledCheckbox.window->click();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return d.marker().what == marker::kind::axisOutput && d.marker().value > 0.59; },
+        waitMs));
+    EXPECT_EQ(label(d, "liveLabel")->text(), "Live: 60 %");
+    EXPECT_TRUE(label(d, "liveNote")->isVisible());
+    d.close();
+
+    // The stick holds the axis disabled: no dot, the word instead.
+    settings::modes[0].axes[0].disabled = true;
+    lastExchange::remember();
+    ms::tempAxis = settings::modes[0].axes[0];
+    singleAxisDialog off(&w);
+    off.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return label(off, "liveLabel")->isVisible(); }, waitMs));
+    EXPECT_EQ(label(off, "liveLabel")->text(), "Disabled");
+    EXPECT_EQ(off.marker().what, marker::kind::none);
+    EXPECT_TRUE(
+        markerRows(off.findChild<pixelBmpView*>(QStringLiteral("axisGraph"))->picture()).empty());
+    EXPECT_FALSE(label(off, "liveNote")->isVisible());
 }
 
 TEST_F(liveView, theAxisDialogFollowsTheAxisOrderOfTheMode) {
