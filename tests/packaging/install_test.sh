@@ -68,6 +68,17 @@ for p in marlovan-cli marlovan-settings; do
 done
 check "marlovan-cli(1) has the examples" bash -c \
     "gzip -dc '$share/man/man1/marlovan-cli.1.gz' | grep -q '^\.SH EXAMPLES'"
+if [ -s "$share/man/man1/marlovan-settings.1.gz" ]; then
+    check "marlovan-settings(1) has a synopsis" bash -c \
+        "gzip -dc '$share/man/man1/marlovan-settings.1.gz' | grep -q '^\.SH SYNOPSIS'"
+    check "marlovan-settings(1) opens with what the program is" bash -c \
+        "gzip -dc '$share/man/man1/marlovan-settings.1.gz' | sed -n '/^\.SH DESCRIPTION/,/^\.SH/p' |
+         grep -v '^\.' | head -1 | grep -q '^Edit the joystick'"
+fi
+# Nothing that ships names a made-up address.
+check "no example.* address installed" bash -c \
+    "! grep -rIlE '[a-z0-9-]\.example\b|@example\.' '$destdir' &&
+     ! for f in \$(find '$destdir' -name '*.gz'); do gzip -dc \$f; done | grep -qE '[a-z0-9-]\.example\b|@example\.'"
 check "bash completion completes the commands" bash -c "
     source /usr/share/bash-completion/bash_completion 2>/dev/null || _init_completion() {
         cur=\${COMP_WORDS[COMP_CWORD]}; prev=\${COMP_WORDS[COMP_CWORD-1]}; words=(\"\${COMP_WORDS[@]}\"); cword=\$COMP_CWORD; }
@@ -111,6 +122,8 @@ if [ "$gui" = ON ]; then
     fi
     check "metainfo provides the joystick's modalias" grep -q \
         "<modalias>usb:v${vid^^}p${pid^^}d\*</modalias>" "$metainfo"
+    check "metainfo names the project's licence" grep -q \
+        '<project_license>GPL-3.0-or-later</project_license>' "$metainfo"
     check "metainfo provides the boot monitor's modalias" grep -q \
         '<modalias>usb:v239Ap000Bd\*</modalias>' "$metainfo"
     for shot in $(sed -n 's|.*<image>.*/\([^/<]*\)</image>.*|\1|p' "$metainfo"); do
