@@ -6,6 +6,10 @@
 # user building it at this machine.
 set(MARLOVAN_PACKAGE_MAINTAINER "" CACHE STRING
     "Maintainer field of the Debian package, \"Name <address>\"")
+# A build folder configured when the default was a made-up address forgets it.
+if(MARLOVAN_PACKAGE_MAINTAINER STREQUAL "The Marlovan Settings developers <devel@marlovan.example>")
+    set_property(CACHE MARLOVAN_PACKAGE_MAINTAINER PROPERTY VALUE "")
+endif()
 set(maintainer "${MARLOVAN_PACKAGE_MAINTAINER}")
 if(NOT maintainer)
     set(address "$ENV{DEBEMAIL}")

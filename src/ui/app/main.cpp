@@ -57,7 +57,7 @@ struct options {
 };
 
 constexpr const char* usage =
-    "usage: marlovan-settings [Qt options] [--simulate] [--screenshots DIR] [FILE.jxc]\n";
+    "Usage: marlovan-settings [Qt options] [--simulate] [--screenshots DIR] [FILE.jxc]\n";
 
 constexpr const char* helpText =
     "Edit the joystick's settings, send them to it and receive them, keep them in\n"
