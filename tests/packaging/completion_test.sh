@@ -44,6 +44,7 @@ expect "--force" marlovan-cli send --f
 expect "--help --plain-serial --port --simulate --verbose" marlovan-cli flash --
 expect "--verbose" marlovan-cli flash firmware.bin --v
 expect "--help" marlovan-cli decode --
+expect "watch" marlovan-cli wa
 expect "--help --simulate" marlovan-cli ports --
 
 # Every option each command's own help names is offered after "COMMAND --".
