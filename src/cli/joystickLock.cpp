@@ -30,7 +30,8 @@ std::unique_ptr<platform::fileLock> takeJoystick(const context& ctx, const std::
     const auto until = std::chrono::steady_clock::now() + commandWait;
     bool told = false;
     while (lock->status() == platform::fileLock::state::busy) {
-        if (lock->holder() == windowHolder || std::chrono::steady_clock::now() >= until) {
+        if (lock->holder() == platform::locks::windowHolder ||
+            std::chrono::steady_clock::now() >= until) {
             std::cerr << "marlovan-cli: " << heldBy(*lock) << "\n" << std::flush;
             return nullptr;
         }

@@ -8,8 +8,8 @@
 
 namespace cli {
 
-// What a holder of the joystick lock calls itself, and what the waiting say of it.
-inline constexpr const char* windowHolder = "the settings window";
+// What a command holding the joystick lock calls itself, and what the waiting say of
+// the holder.
 std::string commandHolder(const std::string& command); // "marlovan-cli send"
 
 // "the settings window has the joystick", or of an unknown holder "another program has

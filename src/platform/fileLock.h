@@ -41,6 +41,8 @@ namespace locks {
 std::string joystick();
 // Taken by `marlovan-cli watch` for as long as it runs: one watch at a time.
 std::string watch();
+// What the window writes into the joystick lock, which it holds while it is open.
+inline constexpr const char* windowHolder = "the settings window";
 } // namespace locks
 
 } // namespace platform

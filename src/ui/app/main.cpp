@@ -6,9 +6,11 @@
 #include "ui/app/quitAfterFirstPaint.h"
 #include "ui/app/screenshots.h"
 #include "ui/app/simulation.h"
+#include "ui/app/windowLock.h"
 #include "ui/curvedialogs/curveDialogs.h"
 #include "ui/devicedialogs/diagnosticDialogs.h"
 #include "ui/mainwindow/mainWindow.h"
+#include "ui/profiles/gameProfilesDialog.h"
 #include "ui/settingsdialogs/featureDialogs.h"
 #include "ui/settingsdialogs/modeDialogs.h"
 #include "ui/widgets/dialogRegistry.h"
@@ -162,6 +164,12 @@ int main(int argc, char** argv) {
     // Wayland takes the window's icon and name from the installed desktop entry.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.marlovan.settings"));
 
+    // The real joystick is the window's while it is open; the simulated one and the
+    // pictures touch none.
+    std::unique_ptr<platform::fileLock> joystickLock;
+    if (!o.simulate && o.screenshots.empty())
+        joystickLock = takeJoystickForWindow();
+
     std::unique_ptr<sim::Joystick> joystick;
     if (o.simulate) {
         sim::JoystickOptions simulation;
@@ -182,6 +190,7 @@ int main(int argc, char** argv) {
     registerCurveDialogs();
     registerDiagnosticDialogs();
     registerModeDialogs();
+    registerGameProfilesPreview();
 
     mainWindow window;
     if (!o.screenshots.empty()) {

@@ -12,6 +12,7 @@
 #include "ui/app/theme.h"
 #include "ui/app/userGuide.h"
 #include "ui/mainwindow/mainWindowLayout.h"
+#include "ui/profiles/gameProfilesDialog.h"
 #include "ui/widgets/dialogRegistry.h"
 
 #include <QAction>
@@ -66,6 +67,7 @@ void mainWindow::SetMainMenu() {
     add(units, "&Imperial", menuId::unitsImperial, true);
     add(units, "&Metric", menuId::unitsMetric, true);
     addFirmwareUpdateItem(configMenu);
+    addGameProfilesMenu(configMenu, this);
     addViewMenu();
     QMenu* help = bar->addMenu(QStringLiteral("&Help"));
     addUserGuideItem(help);

@@ -31,6 +31,8 @@ inline constexpr int handleShiftDialog = 1800;
 inline constexpr int diagnosticOptionsDialog = 1900;
 inline constexpr int firmwareDialog = 2000;
 inline constexpr int outputDisplayDialog = 2100;
+// Dialogs of this program that have no template of the original.
+inline constexpr int gameProfilesDialog = 2200;
 
 // Runs modally with `owner` as the owner; returns the dialog's result.
 using opener = std::function<int(QWidget* owner)>;
