@@ -15,6 +15,8 @@ packages=(
     # the install test: man pages, and the validators of the desktop files and udev rules
     help2man file desktop-file-utils appstream libxml2-utils shared-mime-info udev
     bash-completion
+    # the install test: systemd-analyze verifies the game-profiles user service
+    systemd
     # tests/usb: a small virtual machine with the Debian kernel, its USB gadgets and udevd
     qemu-system-x86 linux-image-amd64 busybox-static
 )

@@ -22,6 +22,7 @@ QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 "$program" --simulate --sc
 pictures=(
     1-mode-a-axes.png 2-mode-a-other.png
     single-axis single-knob mode-settings output-display diagnostic-options firmware-settings
+    game-profiles
 )
 mkdir -p docs
 for name in "${pictures[@]}"; do

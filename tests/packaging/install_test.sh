@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary DESTDIR and checks every file a desktop needs:
 # the programs run, the desktop entry, metainfo and mime type validate, the icons are
-# the right size, the man pages and the bash completion are there, and the udev rules
+# the right size, the man pages and the bash completion are there, the udev rules
 # grant the joystick and its boot monitor (udevadm verify, or udevadm test against
-# synthetic devices).
+# synthetic devices), and the game-profiles user service verifies.
 # usage: install_test.sh BUILD_DIR PREFIX GUI(ON/OFF)
 set -uo pipefail
 build=$1 prefix=$2 gui=$3
@@ -37,6 +37,7 @@ pid=$(id4 "$(cache MARLOVAN_JOYSTICK_PID)")
 files=(
     bin/marlovan-cli
     lib/udev/rules.d/70-marlovan.rules
+    lib/systemd/user/marlovan-watch.service
     share/bash-completion/completions/marlovan-cli
     share/man/man1/marlovan-cli.1.gz
 )
@@ -86,6 +87,22 @@ check "bash completion completes the commands" bash -c "
     COMP_WORDS=(marlovan-cli de); COMP_CWORD=1; COMP_LINE='marlovan-cli de'; COMP_POINT=\${#COMP_LINE}
     _marlovan_cli marlovan-cli de marlovan-cli
     [ \"\${COMPREPLY[*]}\" = 'decode defaults' ]"
+
+unit=$root/lib/systemd/user/marlovan-watch.service
+check "the user service runs the installed watch" \
+    grep -qx "ExecStart=$prefix/bin/marlovan-cli watch" "$unit"
+check "the user service is wanted by the session once enabled" grep -qx "WantedBy=default.target" "$unit"
+if command -v systemd-analyze >/dev/null; then
+    # The unit names its program by the final prefix; verified where it lies now.
+    sed "s|^ExecStart=$prefix/|ExecStart=$root/|" "$unit" >"$destdir/marlovan-watch.service"
+    # Checked as a system unit: a user unit needs a user session to be checked as one.
+    check "systemd-analyze verifies the user service" bash -c \
+        "out=\$(systemd-analyze verify --man=no '$destdir/marlovan-watch.service' 2>&1) &&
+         [ -z \"\$out\" ] || { echo \"\$out\"; false; }"
+    rm -f "$destdir/marlovan-watch.service"
+else
+    echo "skipped: systemd-analyze is not installed"
+fi
 
 rules=$root/lib/udev/rules.d/70-marlovan.rules
 for sub in hidraw tty; do

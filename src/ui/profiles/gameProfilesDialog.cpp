@@ -123,7 +123,7 @@ gameProfilesDialog::gameProfilesDialog(QWidget* owner, std::string rulesPath)
     problem->hide();
     layout->addWidget(problem);
 
-    auto* where = new QLabel(QStringLiteral("Rules file: ") + text(path), this);
+    auto* where = new QLabel(QStringLiteral("Rules file: ") + text(asWritten(path)), this);
     where->setObjectName(QStringLiteral("rulesPath"));
     where->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(where);
