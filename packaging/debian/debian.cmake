@@ -2,8 +2,8 @@
 # CPack with its dependencies from dpkg-shlibdeps.
 
 # The maintainer is whoever publishes the package: "Name <address>". Left empty, it is
-# taken as Debian's own tools take it: DEBFULLNAME and DEBEMAIL (or EMAIL), else the
-# user building it at this machine.
+# taken as Debian's own tools take it, from DEBFULLNAME and DEBEMAIL (or EMAIL). There
+# is no made-up default: a package names a maintainer who can be reached.
 set(MARLOVAN_PACKAGE_MAINTAINER "" CACHE STRING
     "Maintainer field of the Debian package, \"Name <address>\"")
 # A build folder configured when the default was a made-up address forgets it.
@@ -17,9 +17,8 @@ if(NOT maintainer)
         set(address "$ENV{EMAIL}")
     endif()
     if(NOT address)
-        execute_process(COMMAND id -un OUTPUT_VARIABLE user OUTPUT_STRIP_TRAILING_WHITESPACE)
-        cmake_host_system_information(RESULT host QUERY FQDN)
-        set(address "${user}@${host}")
+        message(FATAL_ERROR "The Debian package needs a maintainer: configure with "
+            "-DMARLOVAN_PACKAGE_MAINTAINER=\"Name <address>\", or set DEBFULLNAME and DEBEMAIL")
     endif()
     if(address MATCHES "<")
         set(maintainer "${address}")
@@ -30,7 +29,7 @@ if(NOT maintainer)
         endif()
         set(maintainer "${name} <${address}>")
     endif()
-    message(STATUS "Package maintainer: ${maintainer} (set MARLOVAN_PACKAGE_MAINTAINER to choose)")
+    message(STATUS "Package maintainer: ${maintainer}")
 endif()
 if(NOT maintainer MATCHES "^[^<>]+ <[^<>@ ]+@[^<>@ ]+>$")
     message(FATAL_ERROR "The package maintainer must read \"Name <address>\": ${maintainer}")

@@ -55,7 +55,7 @@ void registerCurveDialogs() {
                                [](QWidget* owner) -> std::unique_ptr<QDialog> {
                                    lastExchange::remember();
                                    ms::tempAxis = previewMode().axes[0];
-                                   ms::tempAxis.sensitivity.set(2.0f);
+                                   ms::tempAxis.sensitivity.set(0.6f);
                                    ms::tempAxis.curvature.set(2.4f);
                                    ms::whichTempAxis = 0;
                                    joystickOutputParser::setDefaults();

@@ -1,5 +1,6 @@
 #include "files/file.h"
 #include "ui/app/qtDialogs.h"
+#include "ui/widgets/dialogScreenFit.h"
 #include "uiTestSupport.h"
 
 #include <QApplication>
@@ -72,6 +73,17 @@ TEST(qtDialogs, theUnsavedQuestionHasSaveDiscardAndCancel) {
     EXPECT_EQ(box->standardButtons(),
               QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
     EXPECT_EQ(box->escapeButton(), box->button(QMessageBox::Cancel));
+}
+
+// A short message under a long caption is as wide as its title bar needs.
+TEST(qtDialogs, aBoxIsWideEnoughForItsCaption) {
+    ensureApplication();
+    const auto box = makeMessageBox("Done.", "Receive settings from the joystick",
+                                    dialogs::buttons::ok, nullptr);
+    box->show();
+    QApplication::processEvents();
+    EXPECT_GE(box->width(), titleBarWidth(*box, box->windowTitle()));
+    box->hide();
 }
 
 // "All Files (*.*)" lists every file, those without a dot in their name too; the

@@ -9,6 +9,7 @@
 #include "ui/settingsdialogs/featureDialogs.h"
 #include "ui/settingsdialogs/modeDialogs.h"
 #include "ui/widgets/dialogRegistry.h"
+#include "ui/widgets/dialogScreenFit.h"
 #include "ui/widgets/pixelBmpView.h"
 
 #include <QAbstractButton>
@@ -120,6 +121,8 @@ TEST_F(scaledScreen, everyDialogKeepsItsButtonsOnTheScreenAndClosesWithEscape) {
         QApplication::processEvents();
         EXPECT_TRUE(room.contains(d->frameGeometry()))
             << d->frameGeometry().width() << "x" << d->frameGeometry().height();
+        // Wide enough that the title bar shows the title whole.
+        EXPECT_GE(d->width(), std::min(titleBarWidth(*d, d->windowTitle()), room.width()));
         auto* scroller = d->findChild<QScrollArea*>(QStringLiteral("dialogScroller"));
         for (QPushButton* b : d->findChildren<QPushButton*>()) {
             if (!b->isVisibleTo(d.get()))
