@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -38,6 +39,10 @@ QDialog* makeUserGuide(QWidget* owner) {
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, dialog);
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     layout->addWidget(buttons);
-    dialog->resize(820, 640);
+    // As large as the pictures want, within the screen's room less a frame.
+    QSize size(820, 640);
+    if (const QScreen* screen = owner ? owner->screen() : nullptr)
+        size = size.boundedTo(screen->availableGeometry().size() - QSize(16, 48));
+    dialog->resize(size);
     return dialog;
 }

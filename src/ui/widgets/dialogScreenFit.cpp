@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFontMetrics>
+#include <QLayout>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -44,6 +45,11 @@ void fitDialogToScreen(QDialog& dialog) {
 }
 
 void fitDialogToRoom(QDialog& dialog, QSize room) {
+    // A dialog with a layout sizes itself: it is only kept within the room.
+    if (dialog.layout()) {
+        dialog.setMaximumSize(room);
+        return;
+    }
     if (!dialog.findChild<QScrollArea*>(QStringLiteral("dialogScroller"),
                                         Qt::FindDirectChildrenOnly)) {
         const int forTitle = std::min(titleBarWidth(dialog, dialog.windowTitle()), room.width());

@@ -6,6 +6,7 @@
 #include "ui/devicedialogs/diagnosticDialogs.h"
 #include "ui/mainwindow/mainWindow.h"
 #include "ui/mainwindow/mainWindowLayout.h"
+#include "ui/profiles/gameProfilesDialog.h"
 #include "ui/settingsdialogs/featureDialogs.h"
 #include "ui/settingsdialogs/modeDialogs.h"
 #include "ui/widgets/dialogRegistry.h"
@@ -110,6 +111,7 @@ TEST_F(scaledScreen, everyDialogKeepsItsButtonsOnTheScreenAndClosesWithEscape) {
     registerCurveDialogs();
     registerDiagnosticDialogs();
     registerModeDialogs();
+    registerGameProfilesPreview();
     const QRect room = w.screen()->availableGeometry();
     ASSERT_EQ(room.size(), QSize(683, 384));
     std::set<int> seen;
@@ -138,10 +140,15 @@ TEST_F(scaledScreen, everyDialogKeepsItsButtonsOnTheScreenAndClosesWithEscape) {
                 EXPECT_TRUE(scroller->viewport()->rect().contains(shown));
             }
         }
-        // Escape means the close box.
+        // Escape means what the close box means.
         QTest::keyClick(d.get(), Qt::Key_Escape);
         EXPECT_FALSE(d->isVisible());
-        EXPECT_EQ(d->result(), 2);
+        std::unique_ptr<QDialog> closed = p.make(&w);
+        closed->show();
+        QApplication::processEvents();
+        closed->close();
+        EXPECT_FALSE(closed->isVisible());
+        EXPECT_EQ(d->result(), closed->result());
         seen.insert(p.templateId);
     }
     // The large ones among them.
