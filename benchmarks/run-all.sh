@@ -21,6 +21,6 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
 fi
 cmake --build "$build" -j"$(nproc)" --target marlovan-settings marlovan-cli bare_window \
     slider_latency exchange_benchmarks soak_benchmark pty_echo curves_benchmarks flash_benchmarks \
-    update_benchmarks >/dev/null
+    update_benchmarks proc_scan_reference >/dev/null
 
 exec python3 "$root/benchmarks/tabulate.py" "$root" "$build"

@@ -131,6 +131,12 @@ add("`marlovan-cli --simulate receive`, whole process", t, "ms",
     "`pty_echo --answer` of the same bytes", rt, "",
     f"{rel(cli)} --simulate receive out.jxc (reference {rel(echo)} defaults.jxc --answer)")
 
+# The game-profile watch at rest among 300 processes, against a plain scan of them.
+for r in run_json([sys.executable, os.path.join(root, "benchmarks", "watchIdle.py"), build,
+                   os.environ.get("MARLOVAN_WATCH_SECONDS", "60")], env):
+    add(r["figure"], r["value"], r["unit"], r["reference"], r["referenceValue"], r["goal"],
+        r["command"])
+
 # Flashing through the simulated boot monitor: time, and the bytes on the wire against
 # the image's own bytes.
 flash_binary = os.path.join(bench, "flash_benchmarks")

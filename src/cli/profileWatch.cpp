@@ -112,7 +112,9 @@ profileWatch::outcome profileWatch::send(const gameProfiles::chooser::wish& wish
         else
             joystickLock->tryAgain();
         if (joystickLock->status() == platform::fileLock::state::busy) {
-            if (!toldWaiting)
+            if (options.once) // a script is not kept waiting
+                err << "marlovan-cli: " << heldBy(*joystickLock) << std::endl;
+            else if (!toldWaiting)
                 out << "waiting: " << heldBy(*joystickLock) << std::endl;
             toldWaiting = true;
             return outcome::waiting;
@@ -180,17 +182,15 @@ bool profileWatch::tick() {
 int profileWatch::run() {
     if (!loadRules())
         return exitUsage;
+    // One look is a send like any other (the joystick lock keeps it apart); a watch
+    // that keeps looking is one of its kind.
+    if (options.once)
+        return tick() ? exitSuccess : exitFailure;
     platform::fileLock instance(platform::locks::watch(), watchHolder);
     if (instance.status() == platform::fileLock::state::busy) {
         err << "marlovan-cli: " << platform::locks::watch() << ": another watch is running"
             << std::endl;
         return exitFailure;
-    }
-    if (options.once) {
-        const bool done = tick();
-        if (!done && toldWaiting)
-            return exitFailure; // the lock stays taken; a script is not kept waiting
-        return done ? exitSuccess : exitFailure;
     }
 
     // The signals come through a descriptor, so they end the wait of the loop and a

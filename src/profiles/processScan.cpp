@@ -142,8 +142,10 @@ const std::vector<process>& processScanner::scan() {
         entry& e = at->second;
         bool readable = true;
         if (isNew) {
+            e.firstSeen = generation;
             readable = examine(pid, e);
-        } else if (e.own) {
+        } else if (e.own && (generation - e.firstSeen < youngScans ||
+                             (generation + static_cast<unsigned>(pid)) % settledPeriod == 0)) {
             // A process that ran another program has a new command name.
             std::string command = readSmall(rootFd, std::to_string(pid) + "/comm", 64);
             if (!command.empty() && command.back() == '\n')

@@ -24,8 +24,11 @@ std::string baseName(const std::string& path);
 // The running processes of one user, read from a proc file system. Processes of other
 // users are never read beyond their owner, and a process that cannot be read (it has
 // just ended, or hides its details) is left out. What does not change while a process
-// runs is read once: a later scan reads only each process's command name, and reads
-// the rest again when that changed (the process ran another program).
+// runs is read once. A process may run another program in its place (a launcher
+// script that execs the game): that shows as a new command name, which is read again
+// on every scan while the process is young and on every eighth scan later, when the
+// rest is read again too. So a scan of a few hundred settled processes costs little
+// more than listing them.
 class processScanner {
 public:
     explicit processScanner(uid_t owner, std::string procRoot = "/proc");
@@ -37,11 +40,17 @@ public:
     const std::vector<process>& scan();
 
 private:
+    // Scans during which a new process has its command name read every time, and the
+    // period of that reading afterwards.
+    static constexpr unsigned youngScans = 10;
+    static constexpr unsigned settledPeriod = 8;
+
     struct entry {
         bool own = false;
         std::string command; // the command name when last read
         process details;
         unsigned seen = 0;
+        unsigned firstSeen = 0;
     };
     bool examine(int pid, entry& e);
 

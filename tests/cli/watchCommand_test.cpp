@@ -202,11 +202,15 @@ TEST_F(watchCommand, itWaitsWhileAnotherProgramHoldsTheJoystick) {
 
     cliRunner::background watch({"watch", "--rules", rules(), "--port", joystick.portPath()});
     ASSERT_TRUE(watch.waitForOut("waiting: the settings window has the joystick\n")) << watch.err();
-    // A second watch does not run beside the first; `send` does not wait for the window.
+    // A second watch does not run beside the first; one look and `send` do not wait for
+    // the window.
     auto second = run({"watch", "--rules", rules(), "--port", joystick.portPath()}, 60);
     EXPECT_EQ(second.exitCode, 1);
     EXPECT_EQ(second.err,
               "marlovan-cli: " + platform::locks::watch() + ": another watch is running\n");
+    auto once = run({"watch", "--once", "--rules", rules(), "--port", joystick.portPath()}, 60);
+    EXPECT_EQ(once.exitCode, 1);
+    EXPECT_EQ(once.err, "marlovan-cli: the settings window has the joystick\n");
     auto send = run({"send", desktop, "--port", joystick.portPath()}, 60);
     EXPECT_EQ(send.exitCode, 1);
     EXPECT_EQ(send.err, "marlovan-cli: the settings window has the joystick\n");

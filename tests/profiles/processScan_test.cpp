@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -49,6 +52,39 @@ TEST(processScan, aProgramIsKnownByCommandExecutableAndFirstWord) {
     plain.end();
     EXPECT_EQ(find(scanner.scan(), plain.pid()), nullptr);
     EXPECT_NE(find(scanner.scan(), wine.pid()), nullptr);
+}
+
+TEST(processScan, aProcessThatRunsAnotherProgramIsSeenUnderItsNewName) {
+    // A launcher that execs the game once it has been seen.
+    testSupport::tempDir dir;
+    const std::string game = dir.file("Launched.exe");
+    std::filesystem::copy_file("/bin/sleep", game);
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        char byte;
+        (void)!::read(go[0], &byte, 1);
+        char* args[] = {const_cast<char*>(game.c_str()), const_cast<char*>("600"), nullptr};
+        ::execv(game.c_str(), args);
+        ::_exit(127);
+    }
+    ::close(go[0]);
+    processScanner scanner(::getuid());
+    const process* before = find(scanner.scan(), child);
+    ASSERT_NE(before, nullptr);
+    EXPECT_EQ(std::count(before->names.begin(), before->names.end(), "Launched.exe"), 0);
+    (void)!::write(go[1], "x", 1);
+    ::close(go[1]);
+    bool seen = false;
+    for (int i = 0; i < 500 && !seen; ++i) {
+        const process* after = find(scanner.scan(), child);
+        seen = after && after->names == std::vector<std::string>{"Launched.exe"};
+        ::usleep(2000);
+    }
+    EXPECT_TRUE(seen);
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
 }
 
 TEST(processScan, otherUsersProcessesAreNeverListed) {
