@@ -43,7 +43,7 @@ try:
     idle = os.path.join(scratch, "idle-program")
     shutil.copy("/bin/sleep", idle)
     running = sum(1 for name in os.listdir("/proc") if name.isdigit())
-    for _ in range(max(0, 300 - running)):
+    for _ in range(max(0, 305 - running)):  # a few more: others end meanwhile
         children.append(subprocess.Popen([idle, "3600"]))
     processes = sum(1 for name in os.listdir("/proc") if name.isdigit())
 
