@@ -88,7 +88,7 @@ bool restartIntoBootMonitor(const options& opts) {
 bool findBootMonitor(const options& opts, bool touched) {
     using clock = std::chrono::steady_clock;
     const int limit =
-        (touched ? restartWaitMilliseconds : 0) + monitorSearches * monitorSearchWaitMilliseconds;
+        touched ? restartWaitMilliseconds : monitorSearches * monitorSearchWaitMilliseconds;
     const auto start = clock::now();
     const auto deadline = start + std::chrono::milliseconds(limit);
     tell(opts, phase::search, 0.0);

@@ -24,10 +24,11 @@ inline constexpr int refused = 4;
 inline constexpr int ready = -1;
 
 inline constexpr int maxAttempts = 5;
-// After the touch the joystick has this long to come up as its boot monitor: the fixed
-// wait it was once given and three searches 150 ms apart. Without a touch only the
-// searches' time.
-inline constexpr int restartWaitMilliseconds = 1500;
+// After the touch the joystick has up to 10 s to come up as its boot monitor: a chip
+// on a fast machine is back at once, but a slow hub, a busy udev or a loaded machine
+// take seconds, and the search ends the moment the port is there. Without a touch
+// (the joystick may sit in its monitor already) three searches 150 ms apart.
+inline constexpr int restartWaitMilliseconds = 10000;
 inline constexpr int monitorSearches = 3;
 inline constexpr int monitorSearchWaitMilliseconds = 150;
 // How often the port list is looked at meanwhile.

@@ -94,6 +94,27 @@ INSTANTIATE_TEST_SUITE_P(monitors, updateEndToEnd,
                                          flavour{"pageByPage", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A joystick that takes seconds to come back as its boot monitor (a slow hub, a busy
+// machine) is found on the first attempt: the search after the touch waits for it.
+TEST_F(sequenceTest, aSlowRestartIsWaitedForWithinTheFirstAttempt) {
+    auto chip = updaterig::nvmChip();
+    sim::JoystickOptions joystickOptions;
+    joystickOptions.hid = false;
+    joystickOptions.serialOptions.bootMonitor = updaterig::keptMonitor(*chip);
+    joystickOptions.serialOptions.bootEntryDelayMs = 3000;
+    sim::Joystick joystick(joystickOptions);
+    ASSERT_TRUE(joystick.serial()->waitForPhase(sim::SerialJoystick::phase::normal, 3000));
+    ASSERT_TRUE(connectLink());
+    chooseImage("slow.bin", imagefiles::pattern(3000, 5));
+
+    updaterig::progressLog progress;
+    firmwareUpdate::options opts;
+    opts.report = progress.callback();
+    EXPECT_EQ(upload(opts), firmwareUpdate::uploaded) << firmwareUpdate::firmwareUploadErrorMessage;
+    EXPECT_EQ(progress.count(phase::search, 0.0), 1);
+    EXPECT_EQ(progress.count(phase::search, 1.0), 1);
+}
+
 // A joystick already in its boot monitor (no port of its own to touch) is flashed
 // straight away.
 TEST_F(sequenceTest, aJoystickAlreadyInItsMonitorIsFlashedWithoutATouch) {
