@@ -54,23 +54,6 @@ int openRaw(const std::string& path) {
     return fd;
 }
 
-// Writes all of it, waiting while the other side is full, for a few seconds at most.
-void writeAll(int fd, const std::uint8_t* data, std::size_t size) {
-    const auto deadline = std::chrono::steady_clock::now() + 3s;
-    while (size > 0 && std::chrono::steady_clock::now() < deadline) {
-        ssize_t n = ::write(fd, data, size);
-        if (n > 0) {
-            data += n;
-            size -= static_cast<std::size_t>(n);
-            continue;
-        }
-        if (n < 0 && errno != EAGAIN && errno != EINTR)
-            return;
-        pollfd p{fd, POLLOUT, 0};
-        ::poll(&p, 1, 20);
-    }
-}
-
 } // namespace
 
 GadgetJoystick::GadgetJoystick(std::function<void(const std::string&)> noteChange)
@@ -110,9 +93,25 @@ void GadgetJoystick::unplug() {
 }
 
 void GadgetJoystick::plug() {
+    // An unplug in a transfer finishes first.
+    while (!stopping) {
+        {
+            std::lock_guard guard(lock);
+            if (!joystickUnplugPending)
+                break;
+        }
+        std::this_thread::sleep_for(5ms);
+    }
     stick.plug();
     std::lock_guard guard(lock);
     unplugged = false;
+}
+
+void GadgetJoystick::unplugAfter(bool toHost, std::size_t bytes, bool inMonitor) {
+    std::lock_guard guard(lock);
+    countToHost = toHost;
+    countInMonitor = inMonitor;
+    bytesBeforeUnplug = bytes;
 }
 
 void GadgetJoystick::touched() {
@@ -120,7 +119,11 @@ void GadgetJoystick::touched() {
     if (current != bound::joystick || unplugged)
         return;
     restarting = true;
+    // The pump closes the joystick's line at 1200 baud and must not open it again:
+    // the simulated joystick restarts only when its line stays closed.
     closeAtTouch = true;
+    serialGadgetPath.clear();
+    serialSimPath.clear();
     note("touch");
 }
 
@@ -173,13 +176,26 @@ void GadgetJoystick::supervise() {
                 bindTo(bound::none);
             bindTo(wanted);
         }
+        bool unplugJoystick = false;
+        {
+            std::lock_guard guard(lock);
+            unplugJoystick = joystickUnplugPending && current == bound::none;
+            if (unplugJoystick)
+                joystickUnplugPending = false;
+        }
+        if (unplugJoystick)
+            stick.unplug();
         std::this_thread::sleep_for(10ms);
     }
 }
 
 void GadgetJoystick::pumpSerial() {
     int gadgetFd = -1, simFd = -1, generation = -1;
+    std::vector<std::uint8_t> toSim, toGadget;
+    bool unplugDue = false;
     auto closeBoth = [&] {
+        toSim.clear();
+        toGadget.clear();
         if (gadgetFd >= 0)
             ::close(gadgetFd);
         if (simFd >= 0)
@@ -224,18 +240,59 @@ void GadgetJoystick::pumpSerial() {
             std::this_thread::sleep_for(10ms);
             continue;
         }
-        pollfd p[2] = {{gadgetFd, POLLIN, 0}, {simFd, POLLIN, 0}};
+        // Neither side waits for the other: what one side cannot take yet is kept,
+        // and that direction reads nothing more until it has gone.
+        short wantGadget = toSim.empty() ? POLLIN : 0;
+        short wantSim = toGadget.empty() ? POLLIN : 0;
+        if (!toGadget.empty())
+            wantGadget |= POLLOUT;
+        if (!toSim.empty())
+            wantSim |= POLLOUT;
+        pollfd p[2] = {{gadgetFd, wantGadget, 0}, {simFd, wantSim, 0}};
         if (::poll(p, 2, 10) <= 0)
             continue;
-        if (p[0].revents & POLLIN) {
-            ssize_t n = ::read(gadgetFd, buffer, sizeof buffer);
+        // Takes what was read, up to an unplug that is due after so many bytes.
+        auto take = [&](int from, std::vector<std::uint8_t>& into, bool toHost) {
+            ssize_t n = ::read(from, buffer, sizeof buffer);
+            if (n <= 0)
+                return;
+            auto size = static_cast<std::size_t>(n);
+            std::lock_guard guard(lock);
+            if (unplugged)
+                return;
+            if (bytesBeforeUnplug && countToHost == toHost &&
+                (!countInMonitor || current == bound::monitor)) {
+                if (size >= *bytesBeforeUnplug) {
+                    size = *bytesBeforeUnplug;
+                    bytesBeforeUnplug.reset();
+                    unplugDue = true;
+                } else {
+                    *bytesBeforeUnplug -= size;
+                }
+            }
+            into.insert(into.end(), buffer, buffer + size);
+        };
+        auto give = [](int to, std::vector<std::uint8_t>& from) {
+            ssize_t n = ::write(to, from.data(), from.size());
             if (n > 0)
-                writeAll(simFd, buffer, static_cast<std::size_t>(n));
-        }
-        if (p[1].revents & POLLIN) {
-            ssize_t n = ::read(simFd, buffer, sizeof buffer);
-            if (n > 0)
-                writeAll(gadgetFd, buffer, static_cast<std::size_t>(n));
+                from.erase(from.begin(), from.begin() + n);
+        };
+        if (p[0].revents & POLLIN)
+            take(gadgetFd, toSim, false);
+        if (p[1].revents & POLLIN)
+            take(simFd, toGadget, true);
+        if (!toSim.empty() && (p[1].revents & POLLOUT))
+            give(simFd, toSim);
+        if (!toGadget.empty() && (p[0].revents & POLLOUT))
+            give(gadgetFd, toGadget);
+        {
+            std::lock_guard guard(lock);
+            if (unplugDue && toSim.empty() && toGadget.empty()) {
+                unplugDue = false;
+                unplugged = true;
+                joystickUnplugPending = true;
+                note("unplugged in a transfer");
+            }
         }
         if ((p[0].revents | p[1].revents) & (POLLHUP | POLLERR | POLLNVAL)) {
             closeBoth();

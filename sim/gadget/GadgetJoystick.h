@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -32,6 +33,10 @@ public:
     // Pulls the device off the bus and plugs it back in (as the joystick).
     void unplug();
     void plug();
+    // Pulls the device off the bus once `bytes` more have gone over its serial port
+    // towards the host (`toHost`) or from it, in the middle of whatever moves then;
+    // with `inMonitor`, only bytes of the boot monitor count. Returns at once.
+    void unplugAfter(bool toHost, std::size_t bytes, bool inMonitor);
 
 private:
     enum class bound { none, joystick, monitor };
@@ -54,6 +59,12 @@ private:
     std::string serialGadgetPath, serialSimPath; // what pumpSerial joins now
     int serialGeneration = 0;
     bool closeAtTouch = false;
+    // unplugAfter: bytes still to pass in that direction; the joystick's own unplug
+    // (its threads) is left to the supervisor.
+    bool countToHost = false;
+    bool countInMonitor = false;
+    std::optional<std::size_t> bytesBeforeUnplug;
+    bool joystickUnplugPending = false;
 
     std::atomic<bool> stopping{false};
     std::unique_ptr<LineCodingWatch> watch;

@@ -6,10 +6,12 @@
 //               COMMAND has taken effect, holding "ok" or what went wrong
 // DIR/events    one line per change on the bus ("joystick plugged", "touch", ...)
 // DIR/ready     written once the joystick is plugged in
-// Commands: unplug; plug; dump (DIR/serial.bin: every byte the serial port received,
-// DIR/hid.bin: every HID output packet, DIR/stored.bin: the stored settings block);
-// split on|off (answers in two writes 200 ms apart); controller X Y Z RX RY RZ KL KR
-// HAT BUTTONS (a fixed game-controller state); quit.
+// Commands: unplug; plug; unplug-after to-host|from-host BYTES [monitor] (pulled off
+// the bus once so many more bytes have passed its serial port that way, counting only
+// the boot monitor's with "monitor"); dump (DIR/serial.bin: every byte
+// the serial port received, DIR/hid.bin: every HID output packet, DIR/stored.bin: the stored
+// settings block); split on|off (answers in two writes 200 ms apart); controller X Y Z RX RY RZ KL
+// KR HAT BUTTONS (a fixed game-controller state); quit.
 
 #include "sim/gadget/GadgetJoystick.h"
 
@@ -64,6 +66,14 @@ std::string run(sim::GadgetJoystick& gadget, std::istringstream& words, bool& qu
         writeBytes(dir + "/serial.bin", serial);
         writeBytes(dir + "/hid.bin", hid);
         writeBytes(dir + "/stored.bin", stick.state().storedBlock());
+    } else if (command == "unplug-after") {
+        std::string direction, phase;
+        std::size_t bytes = 0;
+        words >> direction >> bytes;
+        if (!words || (direction != "to-host" && direction != "from-host"))
+            return "unplug-after to-host|from-host BYTES [monitor]";
+        words >> phase;
+        gadget.unplugAfter(direction == "to-host", bytes, phase == "monitor");
     } else if (command == "split") {
         std::string on;
         words >> on;
@@ -71,11 +81,13 @@ std::string run(sim::GadgetJoystick& gadget, std::istringstream& words, bool& qu
     } else if (command == "controller") {
         sim::ControllerState state;
         unsigned hat = 8;
+        std::string buttons;
         for (auto& axis : state.axes)
             words >> axis;
-        words >> hat >> state.buttons;
+        words >> hat >> buttons;
         if (!words)
             return "controller: X Y Z RX RY RZ KL KR HAT BUTTONS";
+        state.buttons = std::stoull(buttons, nullptr, 0); // "0x..." too
         state.hat = static_cast<std::uint8_t>(hat);
         stick.hid()->setControllerState(state);
     } else if (command == "quit") {

@@ -3,11 +3,14 @@
 # the package's rules, and the simulated joystick on a gadget (marlovan-gadget), then
 # runs the tests. The product's programs run as an unprivileged user, without --port
 # or --simulate, as a user runs them.
-# usage: in-vm.sh SOURCE_DIR BUILD_DIR
+# usage: in-vm.sh SOURCE_DIR BUILD_DIR [TEST...]   (default: every test)
 set -u
 src=$1 build=$2
+shift 2
 cli=$build/src/cli/marlovan-cli
 gadget_bin=$build/sim/gadget/marlovan-gadget
+live_probe=$build/tests/usb/usb-live-probe
+window_probe=$build/tests/usb/usb-window-probe
 rules=$build/packaging/70-marlovan.rules
 gadget=/run/marlovan-gadget
 work=/tmp/marlovan-usb
@@ -29,7 +32,15 @@ run_test() {
     failed=0
     local started=$(date +%s.%N)
     say "--- $1"
+    # Whatever hangs is shown before the machine's time runs out.
+    (for _ in $(seq 1 150); do sleep 1; done
+        say "  still running after 150 s:"
+        ps -eo pid,ppid,stat,wchan:32,args | grep -v '\[' | sed 's/^/    /'
+        tail -n 5 "$gadget/events") &
+    local watchdog=$!
     "$2"
+    kill $watchdog 2>/dev/null
+    wait $watchdog 2>/dev/null
     local took=$(awk "BEGIN { printf \"%.1f\", $(date +%s.%N) - $started }")
     if [ "$failed" = 0 ]; then
         say "ok $count - $1 (${took} s)"
@@ -125,6 +136,7 @@ if ! setup; then
     exit 1
 fi
 say "joystick present: /dev/ttyACM0 $(hidraw_node)"
+[ "$#" -gt 0 ] && usb_tests="$*"
 for t in $usb_tests; do
     run_test "$t" "test_$t"
 done

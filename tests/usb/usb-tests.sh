@@ -1,7 +1,8 @@
 # The tests of the USB stack label, sourced by in-vm.sh (which provides as_user, ctl,
 # fail, wait_for, hidraw_node and $cli, $gadget, $work). Each test_NAME in
 # $usb_tests runs once, in this order, on one joystick.
-usb_tests="udev_rules ports serial_send serial_receive hid_send hid_receive"
+usb_tests="udev_rules ports serial_send serial_receive hid_send hid_receive info live_output
+    flash unplug_in_receive unplug_in_flash window"
 
 # same_bytes A B WHAT: fails unless files A and B hold the same bytes.
 same_bytes() {
@@ -90,4 +91,101 @@ test_hid_receive() {
     rm -f "$work/hid-back.jxc"
     as_user "$cli" receive --hid hid-back.jxc || fail "receive --hid: status $?"
     same_bytes "$work/hid.jxc" "$work/hid-back.jxc" "the received file"
+}
+
+test_info() {
+    as_user "$cli" info >"$work/info.txt" 2>&1 || fail "info: status $?"
+    sed 's/^/    /' "$work/info.txt"
+    printf 'Firmware: 1.0.5\nNo errors detected\n' | cmp -s - "$work/info.txt" ||
+        fail "info: not the joystick's version and error report"
+    as_user "$cli" info --hid >"$work/info-hid.txt" 2>&1 || fail "info --hid: status $?"
+    cmp -s "$work/info.txt" "$work/info-hid.txt" || fail "info --hid: $(cat "$work/info-hid.txt")"
+}
+
+test_live_output() {
+    # A state no resting stick reports: every field differs from the next.
+    local state="1 1023 512 100 900 300 700 42 3 0x8000000000000005"
+    ctl controller $state
+    as_user "$live_probe" $state || fail "the game-controller state did not reach the parser"
+    ctl controller 512 512 512 512 512 512 512 512 8 0
+}
+
+# A firmware image of SIZE pseudo-random bytes.
+firmware_image() { # OUT SIZE
+    head -c "$2" /dev/urandom >"$1"
+    chown $uid:$uid "$1"
+}
+
+joystick_back() {
+    wait_for joystick_present 20 || fail "the joystick did not come back"
+    as_user "$cli" info >/dev/null 2>&1 || fail "the joystick does not answer after coming back"
+}
+
+test_flash() {
+    firmware_image "$work/fw.bin" 30000
+    : >"$gadget/events"
+    as_user timeout -k 5 240 "$cli" flash fw.bin >"$work/flash.txt" 2>&1 || fail "flash: status $?"
+    sed 's/^/    /' "$work/flash.txt"
+    grep -qx "Uploaded fw.bin" "$work/flash.txt" || fail "flash: not uploaded"
+    grep -q "^Attempt" "$work/flash.txt" && fail "flash: more than one attempt"
+    # The touch, the boot monitor in the joystick's place, and the joystick back.
+    wait_for "grep -q 'monitor unplugged' $gadget/events" 20 || fail "the monitor did not reset"
+    sed 's/^/    bus: /' "$gadget/events"
+    local expected='touch|joystick unplugged|monitor plugged|monitor unplugged|joystick plugged'
+    [ "$(cut -d' ' -f2- "$gadget/events" | paste -sd'|')" = "$expected" ] ||
+        fail "bus events: not $expected"
+    joystick_back
+}
+
+test_unplug_in_receive() {
+    rm -f "$work/cut.jxc"
+    # The joystick's answer is cut off after ten packets.
+    ctl unplug-after to-host 70
+    local status=0
+    as_user timeout -k 5 60 "$cli" receive cut.jxc >"$work/cut.txt" 2>&1 || status=$?
+    sed 's/^/    /' "$work/cut.txt"
+    [ "$status" = 1 ] || fail "receive: status $status, not 1"
+    grep -q "^Failed to receive" "$work/cut.txt" ||
+        fail "receive: not the failure message"
+    [ -e "$work/cut.jxc" ] && fail "receive: a file was written"
+    ctl plug
+    joystick_back
+}
+
+test_unplug_in_flash() {
+    firmware_image "$work/big.bin" 120000
+    # Cut off halfway through the image's blocks to the boot monitor.
+    : >"$gadget/events"
+    ctl unplug-after from-host 60000 monitor
+    local status=0
+    as_user timeout -k 5 240 "$cli" flash big.bin >"$work/cut-flash.txt" 2>&1 || status=$?
+    sed 's/^/    /' "$work/cut-flash.txt"
+    [ "$status" = 1 ] || fail "flash: status $status, not 1"
+    grep -q "(Upload failed)$" "$work/cut-flash.txt" || fail "flash: no Upload failed message"
+    grep -q "unplugged in a transfer" "$gadget/events" || fail "the gadget was not unplugged"
+    ctl plug
+    joystick_back
+}
+
+test_window() {
+    # Automatic receive on, no remembered file.
+    mkdir -p "$work/home/.config/marlovan"
+    printf '\x02\x00\x00\x00\x00\x00\x00\x00' >"$work/home/.config/marlovan/marlovan.jxcconfig"
+    chown -R $uid:$uid "$work/home"
+    mark_device
+    as_user "$window_probe" 150 >"$work/window.txt" 2>&1 &
+    local probe=$!
+    local connected='^title: Marlovan Settings.* - Connected (ttyACM[0-9])$'
+    wait_for "grep -q '$connected' $work/window.txt" 60 || fail "the window did not connect"
+    # The automatic receive: the settings request reached the joystick.
+    wait_for "device_serial | od -An -tx1 | tr -d ' \n' | grep -q e0000000000000" 30 ||
+        fail "no automatic receive"
+    ctl unplug
+    wait_for "grep -q 'Not Connected' $work/window.txt" 30 || fail "the unplug did not show"
+    ctl plug
+    wait_for "[ \$(grep -c '$connected' $work/window.txt) -ge 2 ]" 60 ||
+        fail "the replug did not show"
+    kill $probe 2>/dev/null
+    wait $probe 2>/dev/null
+    sed 's/^/    /' "$work/window.txt"
 }
