@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QSpacerItem>
 #include <QStringList>
+#include <algorithm>
 
 namespace {
 
@@ -33,11 +34,40 @@ QStringList nameFilters(const platform::dialogs::fileDialog& dialog) {
     return filters;
 }
 
+// The default suffix is added only while a filter of its own files is chosen: under
+// "All Files" a name without a dot ("/etc/hostname") is taken as typed.
+class suffixedFileDialog : public QFileDialog {
+public:
+    suffixedFileDialog(QWidget* parent, const platform::dialogs::fileDialog& dialog)
+        : QFileDialog(parent), suffix(QString::fromStdString(dialog.defaultSuffix)) {
+        for (const auto& f : dialog.filters)
+            if (f.pattern == "*.*" || f.pattern == "*")
+                everyFile << QString::fromStdString(f.description);
+        setNameFilters(::nameFilters(dialog));
+        followFilter(selectedNameFilter());
+        connect(this, &QFileDialog::filterSelected, this, &suffixedFileDialog::followFilter);
+    }
+
+    void accept() override {
+        followFilter(selectedNameFilter());
+        QFileDialog::accept();
+    }
+
+private:
+    // The filter as shown, its pattern hidden: known by its description.
+    void followFilter(const QString& filter) {
+        const bool any = std::any_of(everyFile.begin(), everyFile.end(),
+                                     [&](const QString& d) { return filter.startsWith(d); });
+        setDefaultSuffix(any ? QString() : suffix);
+    }
+
+    QStringList everyFile; // descriptions of the filters that show every file
+    QString suffix;
+};
+
 std::optional<std::string> runFileDialog(const platform::dialogs::fileDialog& dialog, bool save) {
-    QFileDialog box(owner());
+    suffixedFileDialog box(owner(), dialog);
     box.setOption(QFileDialog::HideNameFilterDetails, true);
-    box.setNameFilters(nameFilters(dialog));
-    box.setDefaultSuffix(QString::fromStdString(dialog.defaultSuffix));
     box.setOption(QFileDialog::ReadOnly, false);
     if (save) {
         box.setAcceptMode(QFileDialog::AcceptSave);

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -124,6 +125,60 @@ TEST(qtDialogs, allFilesListsFilesWithoutADot) {
     EXPECT_FALSE(realisation.openFile(file::openDialog()).has_value());
     EXPECT_EQ(shownFilters, (QStringList{"Marlovan Settings Files (*.jxc)", "All Files (*.*)"}));
     EXPECT_EQ(listed, (QStringList{"image.bin", "notes", "profile.jxc"}));
+}
+
+// Runs `act` once on the file dialog when it is up; a message box over it is noted in
+// `boxes` and closed, so a test fails instead of hanging. Ticks while the timer lives.
+std::unique_ptr<QTimer> onFileDialog(std::function<void(QFileDialog*)> act, QStringList& boxes) {
+    auto timer = std::make_unique<QTimer>();
+    timer->setInterval(10);
+    QObject::connect(timer.get(), &QTimer::timeout, [act, &boxes, done = false]() mutable {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* message = qobject_cast<QMessageBox*>(modal)) {
+            boxes << message->text();
+            message->reject();
+        } else if (auto* box = qobject_cast<QFileDialog*>(modal); box && !done) {
+            done = true;
+            act(box);
+        }
+    });
+    timer->start();
+    return timer;
+}
+
+// Under "All Files" a typed name without a dot is taken as it is, not with ".jxc".
+TEST(qtDialogs, allFilesTakesANameWithoutADotAsTyped) {
+    ensureApplication();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFile notes(folder.filePath(QStringLiteral("notes")));
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.close();
+    QStringList boxes;
+    const auto type = [&](const QString& name, bool allFiles) {
+        return onFileDialog(
+            [&folder, name, allFiles](QFileDialog* box) {
+                box->setDirectory(folder.path());
+                if (allFiles)
+                    box->selectNameFilter(box->nameFilters().value(1));
+                box->selectFile(name);
+                QMetaObject::invokeMethod(box, "accept", Qt::QueuedConnection);
+            },
+            boxes);
+    };
+    qtDialogs realisation;
+    for (bool save : {false, true}) {
+        SCOPED_TRACE(save);
+        const auto typing = type(QStringLiteral("notes"), true);
+        const auto chosen = save ? realisation.saveFile(file::saveDialog())
+                                 : realisation.openFile(file::openDialog());
+        EXPECT_EQ(chosen.value_or(""), folder.filePath(QStringLiteral("notes")).toStdString());
+    }
+    // With the settings files' filter, the suffix is added as before.
+    const auto typing = type(QStringLiteral("profile"), false);
+    const auto chosen = realisation.saveFile(file::saveDialog());
+    EXPECT_EQ(chosen.value_or(""), folder.filePath(QStringLiteral("profile.jxc")).toStdString());
+    EXPECT_EQ(boxes, QStringList());
 }
 
 } // namespace
