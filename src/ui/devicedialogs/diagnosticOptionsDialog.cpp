@@ -17,6 +17,7 @@
 #include "ui/widgets/numberFormat.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 #include <algorithm>
@@ -59,6 +60,9 @@ diagnosticOptionsDialog::diagnosticOptionsDialog(QWidget* owner) : QDialog(owner
                  dialogUnits::rect(10, 60, 140, 10));
     QPushButton* setCloseButton =
         addButton("Set/Close", setCloseId, dialogUnits::rect(55, 82, 50, 14));
+    status = new QLabel(this);
+    status->setObjectName(QStringLiteral("diagnosticStatus"));
+    status->setGeometry(dialogUnits::rect(10, 71, 140, 10));
     loadCellDiagnosticModeCheck->setChecked(settings::loadCellDiagnosticMode);
     digitalOutputDiagnosticModeCheck->setChecked(settings::digitalOutputDiagnosticMode);
     for (int id = loadCellDiagnosticModeId;; ++id) {
@@ -103,6 +107,7 @@ void diagnosticOptionsDialog::layOutButtons(std::initializer_list<QPushButton*> 
     setFixedSize(dialogWidth, dialogUnits::y(104));
     for (QCheckBox* c : {loadCellDiagnosticModeCheck, digitalOutputDiagnosticModeCheck})
         c->resize(std::min(widthForCaption(c, c->width()), dialogWidth - c->x()), c->height());
+    status->resize(dialogWidth - 2 * status->x(), status->height());
     setCloseButton->move((dialogWidth - setCloseButton->width()) / 2, setCloseButton->y());
 }
 
@@ -192,13 +197,18 @@ void diagnosticOptionsDialog::testSerialConnection() {
 
 void diagnosticOptionsDialog::tareLoadCells() {
     settingsParser::buildRetareLoadCells();
+    bool sent = false;
     if (serial.isConnected())
-        serial.writeFromParser();
+        sent = serial.writeFromParser();
     else if (hidConnection::isConnected)
         // Without the serial link the command goes over HID, repeated until echoed.
-        hidConnection::sendVerify();
+        sent = hidConnection::sendVerify();
     tareButton->setEnabled(false);
     timer->start();
+    // The joystick does not answer a re-tare: the command going out is the outcome.
+    status->setText(sent ? QStringLiteral("Load cells tared") : QString());
+    if (!sent)
+        dialogs::messageBox("Failed connect", "Serial/HID");
 }
 
 void diagnosticOptionsDialog::setClose() {

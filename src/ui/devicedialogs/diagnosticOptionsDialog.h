@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 class QCheckBox;
+class QLabel;
 class QPushButton;
 class QShowEvent;
 class QTimer;
@@ -33,6 +34,8 @@ public:
     void tareLoadCells();
     void setClose();
     QTimer* tareTimer() const { return timer; }
+    // The line that tells how the last request without a box of its own ended.
+    QLabel* statusLine() const { return status; }
 
 private:
     void layOutButtons(std::initializer_list<QPushButton*> grid, QPushButton* setCloseButton);
@@ -41,4 +44,5 @@ private:
     QCheckBox* digitalOutputDiagnosticModeCheck = nullptr;
     QPushButton* tareButton = nullptr;
     QTimer* timer = nullptr;
+    QLabel* status = nullptr;
 };

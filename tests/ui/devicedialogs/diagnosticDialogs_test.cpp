@@ -346,6 +346,7 @@ TEST_F(diagnosticDialogs, tareSendsTheCommandOverEitherLinkAndHoldsTheButtonBrie
             ASSERT_TRUE(QTest::qWaitFor([&] { return tare->isEnabled(); }, waitMs));
             EXPECT_FALSE(d.tareTimer()->isActive());
             ASSERT_TRUE(QTest::qWaitFor([&] { return joystick->state().retares >= 1; }, waitMs));
+            EXPECT_EQ(d.statusLine()->text(), "Load cells tared");
         }
         window.reset();
         serial.disconnect();
@@ -353,6 +354,15 @@ TEST_F(diagnosticDialogs, tareSendsTheCommandOverEitherLinkAndHoldsTheButtonBrie
         joystick.reset();
     }
     EXPECT_TRUE(script.boxes().empty());
+
+    // No joystick: the failure is told, nothing claims success.
+    mainWindow& w = start();
+    diagnosticOptionsDialog d(&w);
+    child<QPushButton>(d, diagnosticOptionsDialog::tareId)->click();
+    ASSERT_EQ(script.boxes().size(), 1u);
+    EXPECT_EQ(script.boxes()[0].text, "Failed connect");
+    EXPECT_EQ(script.boxes()[0].caption, "Serial/HID");
+    EXPECT_EQ(d.statusLine()->text(), "");
 }
 
 TEST_F(diagnosticDialogs, setCloseStoresTheDiagnosticFlagsAndTheCloseBoxDoesNot) {
