@@ -107,6 +107,7 @@ deviceSession::deviceSession(const context& ctx, const linkOptions& options)
     }
     if (!options.port.empty()) {
         sendReceive::links.serialPortPath = options.port;
+        portPath = options.port;
     }
     sendReceive::links.useSerial = !options.hidOnly;
     sendReceive::tryConnectionState(exchangeWindow);
@@ -147,6 +148,14 @@ int deviceSession::finish(bool succeeded) {
         const std::string hint = sendReceive::accessHint();
         if (!hint.empty()) {
             std::cerr << hint << std::flush;
+        } else if (sendReceive::activeState == 0 &&
+                   sendReceive::currentConnection != sendReceive::connectionBootMonitor) {
+            // What to do when nothing answered at all.
+            const std::string what =
+                "no joystick found. Plug it in; if it is plugged in, 'marlovan-cli ports' "
+                "lists what the search sees.";
+            std::cerr << (portPath.empty() ? "marlovan-cli: " + what : errorLine(portPath, what))
+                      << std::endl;
         }
     }
     return succeeded ? exitSuccess : exitFailure;

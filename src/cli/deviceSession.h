@@ -112,6 +112,7 @@ private:
     platform::dialogs::installGuard guard{messages};
     terminalWindow exchangeWindow;
     std::unique_ptr<simulatedJoystick> simulation;
+    std::string portPath; // --port
 };
 
 // Opens the settings file at `path` and sends it with the settings exchange, as `send`

@@ -29,7 +29,11 @@ const char* flashProgress::phaseName(firmwareUpdate::phase p) {
 
 void flashProgress::show() {
     char line[64];
-    std::snprintf(line, sizeof line, "%-26s%3d%%", phaseName(current), percent);
+    // A restart that never got done found no joystick in its normal firmware.
+    if (!lineOpen && current == firmwareUpdate::phase::restart && percent < 100)
+        std::snprintf(line, sizeof line, "%-26s%s", phaseName(current), "no joystick found");
+    else
+        std::snprintf(line, sizeof line, "%-26s%3d%%", phaseName(current), percent);
     if (terminal)
         out << '\r';
     out << line;
@@ -69,6 +73,8 @@ void flashProgress::finish() {
         return;
     lineOpen = false;
     if (terminal) {
+        if (current == firmwareUpdate::phase::restart && percent < 100)
+            show();
         out << '\n';
         out.flush();
     } else {

@@ -75,13 +75,11 @@ std::string kibibytes(std::uintmax_t bytes, bool roundUp) {
 // sit in its boot monitor. True when it was touched.
 bool restartIntoBootMonitor(const options& opts) {
     tell(opts, phase::restart, 0.0);
-    bool touched = false;
-    if (serial.getComPortPath(false, false)) {
-        serial.bootloaderReset();
-        touched = true;
-    }
+    if (!serial.getComPortPath(false, false))
+        return false; // no joystick to restart: the phase is not reported done
+    serial.bootloaderReset();
     tell(opts, phase::restart, 1.0);
-    return touched;
+    return true;
 }
 
 // Looks for the monitor's port until it is there or the joystick has had its time.

@@ -162,6 +162,9 @@ TEST_F(deviceCommands, failuresGoToStandardErrorWithStatusOne) {
     const std::string defaults = work.file("defaults.jxc");
     ASSERT_EQ(run({"defaults", defaults}).exitCode, 0);
     const std::string missing = work.file("missing.jxc");
+    const std::string noJoystick =
+        "marlovan-cli: /nonexistent/tty: no joystick found. Plug it in; if it is plugged in, "
+        "'marlovan-cli ports' lists what the search sees.\n";
 
     struct row {
         std::vector<std::string> args;
@@ -169,10 +172,10 @@ TEST_F(deviceCommands, failuresGoToStandardErrorWithStatusOne) {
     };
     const row rows[] = {
         {{"send", defaults, "--port", "/nonexistent/tty"},
-         "Failed to send settings (Not connected)\n"},
+         "Failed to send settings (Not connected)\n" + noJoystick},
         {{"receive", work.file("never.jxc"), "--port", "/nonexistent/tty"},
-         "Failed to receive settings (Not connected)\n"},
-        {{"info", "--port", "/nonexistent/tty"}, "Failed connect (Serial/HID)\n"},
+         "Failed to receive settings (Not connected)\n" + noJoystick},
+        {{"info", "--port", "/nonexistent/tty"}, "Failed connect (Serial/HID)\n" + noJoystick},
         {{"send", missing, "--simulate"}, "marlovan-cli: " + missing + ": File not found!\n"},
     };
     for (const auto& r : rows) {

@@ -122,6 +122,8 @@ TEST(flashCommand, failuresPrintTheMessageOnStandardErrorAndUsageErrorsTheUsage)
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err, "Failed to make serial connection. Check that the joystick is plugged in "
                      "and that it can connect over serial. (Upload failed)\n");
+    // Nothing was restarted: the progress says so rather than 100%.
+    EXPECT_EQ(r.out.rfind("Restarting the joystick   no joystick found\n", 0), 0u) << r.out;
 
     r = run({"flash"});
     EXPECT_EQ(r.exitCode, 2);

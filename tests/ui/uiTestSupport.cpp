@@ -1,5 +1,7 @@
 #include "uiTestSupport.h"
 
+#include "ui/app/simulation.h"
+
 #include "device/hidConnection.h"
 #include "device/sendReceive.h"
 #include "files/configFile.h"
@@ -46,6 +48,7 @@ void uiTest::SetUp() {
     modifySetting::reset();
     settings::init();
     file::init("");
+    linksSimulated = false;
 }
 
 void uiTest::TearDown() {

@@ -124,6 +124,13 @@ QStringList saveScreenshots(mainWindow& window, const QString& directory) {
         save(box->grab(), "dialog-unsaved-changes.png");
         box->hide();
     }
+    // Help > Troubleshooting, where the window sends a user without a joystick.
+    window.menuAction(menuId::troubleshooting)->trigger();
+    if (auto* view = window.findChild<QDialog*>(QStringLiteral("troubleshooting"))) {
+        QApplication::processEvents();
+        save(view->grab(), "dialog-troubleshooting.png");
+        view->hide();
+    }
     // Every dialog of this build, as it looks on opening from mode A, where nothing is
     // held to another mode.
     for (const auto& p : dialogRegistry::previews()) {

@@ -11,8 +11,9 @@ class mainWindow;
 // menu itself, "7-view-theme-menu-dark.png") and at twice the pixels
 // ("8-mode-a-axes-2x.png"), the axis dialog fitted to a 1366 x 768 screen at twice the
 // scale ("9-axis-dialog-2x-1366x768.png"), the unsaved-changes question
-// ("dialog-unsaved-changes.png"), then every dialog that has a preview
+// ("dialog-unsaved-changes.png"), Help > Troubleshooting ("dialog-troubleshooting.png"),
+// then every dialog that has a preview
 // ("dialog-1000-single-axis.png"). Returns the files written, empty when the folder
 // could not be made.
-inline constexpr int screenshotsBesidesDialogs = 11;
+inline constexpr int screenshotsBesidesDialogs = 12;
 QStringList saveScreenshots(mainWindow& window, const QString& directory);

@@ -8,3 +8,7 @@ class Joystick;
 // its serial port and, once it restarts into it, its boot monitor. A real joystick
 // plugged in is then never searched, sent to or flashed.
 void pinLinksToSimulation(sim::Joystick& joystick);
+
+// The links are pinned to the simulated joystick: the title says "Connected
+// (simulated)" rather than naming a pseudo-terminal.
+extern bool linksSimulated;

@@ -10,6 +10,7 @@
 #include "settings/settings.h"
 #include "ui/app/compilerDate.h"
 #include "ui/app/theme.h"
+#include "ui/app/troubleshooting.h"
 #include "ui/app/userGuide.h"
 #include "ui/mainwindow/mainWindowLayout.h"
 #include "ui/profiles/gameProfilesDialog.h"
@@ -71,6 +72,7 @@ void mainWindow::SetMainMenu() {
     addViewMenu();
     QMenu* help = bar->addMenu(QStringLiteral("&Help"));
     addUserGuideItem(help);
+    addTroubleshootingItem(help);
     add(help, "&About Marlovan Settings", menuId::about);
 
     // The accelerator table: Control with N, O, S, Q.
@@ -118,6 +120,18 @@ void mainWindow::addViewMenu() {
 
 void mainWindow::addUserGuideItem(QMenu* help) {
     addCommand(help, "&User Guide", menuId::userGuide)->setShortcut(QKeySequence::HelpContents);
+}
+
+void mainWindow::addTroubleshootingItem(QMenu* help) {
+    addCommand(help, "&Troubleshooting", menuId::troubleshooting);
+}
+
+void mainWindow::showTroubleshooting() {
+    if (!troubleshootingView)
+        troubleshootingView = makeTroubleshooting(this);
+    troubleshootingView->show();
+    troubleshootingView->raise();
+    troubleshootingView->activateWindow();
 }
 
 QAction* mainWindow::menuAction(int id) const {
@@ -291,6 +305,9 @@ void mainWindow::command(int id) {
         break;
     case menuId::userGuide:
         showUserGuide();
+        break;
+    case menuId::troubleshooting:
+        showTroubleshooting();
         break;
     case menuId::firmwareUpdate:
         dialogRegistry::run(dialogRegistry::firmwareDialog, this);

@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QLabel>
 #include <QMenuBar>
 #include <QMoveEvent>
 #include <QProgressBar>
@@ -28,6 +29,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QSocketNotifier>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
@@ -133,7 +135,12 @@ void mainWindow::startUp() {
     // it ends a little below the tab control, with no empty band beneath.
     const int clientHeight = windowLayout->tab.tabControl->geometry().bottom() + 1 + bottomMargin;
     client->setFixedSize(fullWidth, clientHeight);
-    naturalHeight = menuBar()->sizeHint().height() + clientHeight;
+    connectionHint = new QLabel;
+    connectionHint->setObjectName(QStringLiteral("connectionHint"));
+    statusBar()->setSizeGripEnabled(false);
+    statusBar()->addWidget(connectionHint, 1);
+    naturalHeight =
+        menuBar()->sizeHint().height() + clientHeight + statusBar()->sizeHint().height();
     setFixedSize(fullWidth, naturalHeight);
     windowLayout->setAllValuesFromSettings();
     windowLayout->updateCheckBoxEffects();
@@ -345,7 +352,19 @@ void mainWindow::stopTimer(int id) {
 
 void mainWindow::updateTitle() {
     SetWindowTitle();
+    updateConnectionHint();
     explainRefusedAccess();
+}
+
+void mainWindow::updateConnectionHint() {
+    // The boot monitor and a refused device have their own words in the title.
+    const bool noJoystick = sendReceive::activeState == 0 &&
+                            sendReceive::currentConnection != sendReceive::connectionBootMonitor &&
+                            sendReceive::refusedDeviceName().empty();
+    connectionHint->setText(noJoystick ? QString::fromUtf8("No joystick found. Plug it in; if it "
+                                                           "is plugged in, see Help \u203A "
+                                                           "Troubleshooting.")
+                                       : QString());
 }
 
 void mainWindow::explainRefusedAccess() {

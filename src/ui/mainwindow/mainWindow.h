@@ -7,6 +7,7 @@
 #include <memory>
 
 class QAction;
+class QLabel;
 class QDialog;
 class QMenu;
 class QScrollArea;
@@ -30,6 +31,7 @@ inline constexpr int autoReceiveEnabled = 112;
 inline constexpr int autoReceiveDisabled = 113;
 inline constexpr int about = 120;
 inline constexpr int userGuide = 121;
+inline constexpr int troubleshooting = 122;
 inline constexpr int firmwareUpdate = 135;
 inline constexpr int themeSystem = 130;
 inline constexpr int themeLight = 131;
@@ -74,6 +76,8 @@ public:
     QScrollArea* scrollArea() const { return scroller; }
     // The "Recent Files" sub-menu of the File menu, filled from the stored list.
     QMenu* recentFilesMenu() const { return recentMenu; }
+    // The status bar's line shown while no joystick is found.
+    QLabel* connectionHintLine() const { return connectionHint; }
     // Opens a file of the recent list as Open would open a chosen one.
     void openRecent(const std::string& path);
     // The window's size for an available area of `available` (frame excluded): the
@@ -110,6 +114,10 @@ private:
     void addFirmwareUpdateItem(QMenu* config);
     void addViewMenu();
     void addUserGuideItem(QMenu* help);
+    void addTroubleshootingItem(QMenu* help);
+    void showTroubleshooting();
+    // Without a joystick, the status bar says what to do.
+    void updateConnectionHint();
     void addSaveAsShortcut();
     void chooseTheme(int id);
     void showUserGuide();
@@ -158,6 +166,9 @@ private:
     QSize fittedFrame;
     // Help > User Guide, made on first use and kept.
     QDialog* guide = nullptr;
+    // Help > Troubleshooting, made on first use and kept.
+    QDialog* troubleshootingView = nullptr;
+    QLabel* connectionHint = nullptr;
     // The access hint is shown once a run.
     bool accessHintShown = false;
 };

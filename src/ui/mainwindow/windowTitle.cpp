@@ -4,10 +4,11 @@
 #include "device/sendReceive.h"
 #include "device/serialConnection.h"
 #include "files/file.h"
+#include "ui/app/simulation.h"
 
 QString composeWindowTitle(const std::string& currentFile, int activeState, int currentConnection,
                            const std::string& serialPortName, bool changed,
-                           const std::string& refusedDevice) {
+                           const std::string& refusedDevice, bool simulated) {
     QString title = QStringLiteral("Marlovan Settings");
     const QString mark = changed ? QStringLiteral("*") : QString();
     if (!currentFile.empty())
@@ -24,7 +25,9 @@ QString composeWindowTitle(const std::string& currentFile, int activeState, int 
         else
             title += QStringLiteral(" - Not Connected");
     } else if (activeState == 1) {
-        if (currentConnection == sendReceive::connectionSerial)
+        if (simulated)
+            title += QStringLiteral(" - Connected (simulated)");
+        else if (currentConnection == sendReceive::connectionSerial)
             title +=
                 QStringLiteral(" - Connected (") + QString::fromStdString(serialPortName) + u')';
         else
@@ -34,7 +37,7 @@ QString composeWindowTitle(const std::string& currentFile, int activeState, int 
 }
 
 QString composeWindowTitle() {
-    return composeWindowTitle(file::active, sendReceive::activeState,
-                              sendReceive::currentConnection, serial.portName,
-                              file::hasUnsavedChanges(), sendReceive::refusedDeviceName());
+    return composeWindowTitle(
+        file::active, sendReceive::activeState, sendReceive::currentConnection, serial.portName,
+        file::hasUnsavedChanges(), sendReceive::refusedDeviceName(), linksSimulated);
 }

@@ -76,6 +76,8 @@ TEST_F(simulation, aJoystickListedFirstGetsNothingFromSendReceiveOrAFirmwareUpda
     mainWindow& w = start();
     ASSERT_EQ(sendReceive::currentConnection, sendReceive::connectionSerial);
     EXPECT_EQ(serial.portPath, joystick->serial()->portPath());
+    EXPECT_EQ(w.windowTitle(), "Marlovan Settings - Connected (simulated)");
+    EXPECT_EQ(w.connectionHintLine()->text(), "");
     mainWindowLayout& l = w.layout();
 
     l.sendButton.window->click();

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QStatusBar>
 #include <QSlider>
 #include <QStyle>
 #include <QTabWidget>
@@ -147,8 +148,11 @@ TEST_F(shell, theWindowEndsBelowTheTabControl) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     QTabWidget* tabs = w.layout().tab.tabControl;
     const int tabBottom = tabs->mapTo(&w, QPoint(0, tabs->height())).y();
-    EXPECT_GT(w.height(), tabBottom);
-    EXPECT_LE(w.height() - tabBottom, mainWindow::bottomMargin);
+    // Below it only the margin and the status bar.
+    const int statusTop = w.statusBar()->mapTo(&w, QPoint(0, 0)).y();
+    EXPECT_GT(statusTop, tabBottom);
+    EXPECT_LE(statusTop - tabBottom, mainWindow::bottomMargin);
+    EXPECT_EQ(statusTop + w.statusBar()->height(), w.height());
 }
 
 // A remembered file that has become a FIFO is not waited on: the window starts with
@@ -355,6 +359,31 @@ TEST(windowTitle, composition) {
               "Marlovan Settings [a.jxc*] - Not Connected");
     EXPECT_EQ(composeWindowTitle("", 0, 3, "", true).toStdString(),
               "Marlovan Settings* - Not Connected");
+    // The simulated joystick is named as such, over either link.
+    for (int connection : {0, 1})
+        EXPECT_EQ(composeWindowTitle("", 1, connection, "pts/3", false, "", true).toStdString(),
+                  "Marlovan Settings - Connected (simulated)");
+}
+
+// Without a joystick the window says what to do, and Help > Troubleshooting holds the
+// steps.
+TEST_F(shell, withoutAJoystickTheStatusBarPointsToTroubleshooting) {
+    mainWindow& w = start();
+    ASSERT_NE(w.connectionHintLine(), nullptr);
+    EXPECT_EQ(w.connectionHintLine()->text(),
+              QString::fromUtf8("No joystick found. Plug it in; if it is plugged in, see Help "
+                                "\u203A Troubleshooting."));
+    // The window's whole content still shows above the status bar.
+    EXPECT_EQ(w.height(), w.fullSize().height());
+    w.menuAction(menuId::troubleshooting)->trigger();
+    auto* view = w.findChild<QDialog*>(QStringLiteral("troubleshooting"));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->windowTitle(), "Troubleshooting");
+    const QString steps =
+        child<QTextBrowser>(*view, QStringLiteral("troubleshootingText"))->toPlainText();
+    for (const char* step : {"marlovan-cli ports", "udevadm trigger", "No Access"})
+        EXPECT_TRUE(steps.contains(QString::fromLatin1(step))) << step;
+    EXPECT_FALSE(steps.contains(QStringLiteral("For developers")));
 }
 
 TEST_F(shell, configMenuWritesTheConfigurationAndMarks) {
