@@ -1,6 +1,7 @@
 #include "cli/commands.h"
 #include "cli/console.h"
 #include "cli/settingsJson.h"
+#include "cli/valueReport.h"
 #include "files/file.h"
 #include "files/regularFile.h"
 #include "platform/dialogs.h"
@@ -8,6 +9,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <iostream>
 #include <limits>
 #include <memory>
 
@@ -26,6 +28,7 @@ std::string withoutErrorId(const std::string& message) {
 struct encodeArguments {
     std::string json;
     std::string out;
+    bool strict = false; // --strict: refuse a value outside its range
 };
 
 // Defaults, then every key of the JSON file, then a save exactly as the program's.
@@ -48,6 +51,9 @@ int encode(const CLI::App& command, const encodeArguments& args) {
     } catch (const settingsJson::error& e) {
         return usageError(command, args.json + ": " + e.what());
     }
+    // The window's rules: what the window would send, this file holds.
+    if (!reportAdjusted(settings::normalise(), args.strict, std::cerr))
+        return exitUsage;
     return saveSettingsFile(args.out) ? exitSuccess : exitFailure;
 }
 
@@ -60,6 +66,8 @@ void addEncodeCommand(CLI::App& app, context& ctx) {
     sub->add_option("FILE.json", args->json, "settings as JSON (absent keys keep their defaults)")
         ->required();
     sub->add_option("OUT.jxc", args->out, "settings file to write")->required();
+    sub->add_flag("--strict", args->strict,
+                  "refuse a value outside its range instead of bringing it to the nearest end");
     sub->callback([&ctx, sub, args] { ctx.run = [sub, args] { return encode(*sub, *args); }; });
 }
 

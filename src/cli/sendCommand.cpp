@@ -2,6 +2,7 @@
 #include "cli/console.h"
 #include "cli/deviceSession.h"
 #include "cli/joystickLock.h"
+#include "cli/valueReport.h"
 #include "device/sendReceive.h"
 #include "files/file.h"
 
@@ -17,7 +18,8 @@ namespace {
 struct sendOptions {
     std::string path;
     linkOptions link;
-    bool force = false; // --force: send a file that holds no settings anyway
+    bool force = false;  // --force: send a file that holds no settings anyway
+    bool strict = false; // --strict: refuse a value outside its range
 };
 
 // Loads the file to send. A file that holds no settings would reset the joystick to
@@ -41,6 +43,10 @@ int send(const context& ctx, const sendOptions& o) {
     // Refused before any link is opened, so not a byte reaches the joystick.
     if (!loadForSending(o.path, o.force))
         return exitFailure;
+    // Opened as the window opens it, values brought into their ranges; --strict sends
+    // nothing then.
+    if (!reportAdjusted(file::lastAdjusted, o.strict, std::cerr))
+        return exitUsage;
     const auto lock = takeJoystick(ctx, "send");
     if (!lock)
         return exitFailure;
@@ -64,6 +70,8 @@ void addSendCommand(CLI::App& app, context& ctx) {
     sub->add_option("FILE.jxc", o->path, "settings file")->required();
     addLinkOptions(*sub, o->link);
     sub->add_flag("--force", o->force, "send a file that holds no settings records anyway");
+    sub->add_flag("--strict", o->strict,
+                  "refuse a value outside its range instead of bringing it to the nearest end");
     sub->callback([&ctx, o] { ctx.run = [&ctx, o] { return send(ctx, *o); }; });
 }
 

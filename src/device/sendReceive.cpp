@@ -6,6 +6,7 @@
 #include "device/sendReceiveDetail.h"
 #include "device/serialConnection.h"
 #include "platform/dialogs.h"
+#include "settings/valueRules.h"
 
 namespace sendReceive {
 
@@ -45,6 +46,11 @@ bool reconnectSerial() {
 
 void show(const char* text, const char* caption) {
     platform::dialogs::messageBox(text, caption, platform::dialogs::buttons::ok);
+}
+
+void showReceived(exchangeWindow& window) {
+    settings::normalise();
+    window.refreshFromSettings();
 }
 
 } // namespace detail

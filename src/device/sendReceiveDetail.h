@@ -25,4 +25,8 @@ int waitForSerialBytes(std::uint8_t* buffer, unsigned capacity, const answerLeng
 
 void show(const char* text, const char* caption);
 
+// Received settings are brought to their rules (settings::normalise) before the
+// window shows them, so the window and the command line hold the same values.
+void showReceived(exchangeWindow& window);
+
 } // namespace sendReceive::detail

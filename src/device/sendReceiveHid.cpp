@@ -47,7 +47,7 @@ void endReceived(exchangeWindow& window) {
     lastExchange::remember();
     window.stopTimer(receiveTimerId);
     linkOwnership::setSettingsExchange(false);
-    window.refreshFromSettings();
+    detail::showReceived(window);
     window.settingsReceived();
     window.setSendReceiveEnabled(true);
     window.startTimer(progressResetTimerId, progressResetTimerMilliseconds);
@@ -93,7 +93,7 @@ void timerLoopReceiveSettings(exchangeWindow& window) {
     bool parsedAny = false;
     auto showParsed = [&] {
         if (parsedAny)
-            window.refreshFromSettings();
+            detail::showReceived(window);
     };
     for (int pass = 0; pass < hidReadsPerTick; ++pass) {
         if (!hidConnection::isConnected) {

@@ -138,7 +138,7 @@ bool receiveSettingsViaSerial(exchangeWindow& window) {
 
     // The model has changed either way; the window and the mode flags follow it.
     prebuiltSettings::upToDate = complete;
-    window.refreshFromSettings();
+    detail::showReceived(window);
     modifySetting::setOnConstantFromSettings(true);
     return complete;
 }

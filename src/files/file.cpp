@@ -22,6 +22,7 @@ std::ifstream readFile;
 std::vector<std::uint8_t> writeBuffer;
 std::function<void()> settingsLoaded;
 std::vector<std::uint8_t> unchangedBlock;
+std::vector<settings::adjustment> lastAdjusted;
 openReport lastOpen;
 std::string lastCause;
 bool lastRefusedAsNotSettings = false;
@@ -284,6 +285,7 @@ bool readIntoModel() {
     report.trailingBytes = static_cast<std::size_t>(readFile.gcount());
     readFile.close();
     readFile.clear();
+    lastAdjusted = settings::normalise();
     lastOpen = report;
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/dialogs.h"
+#include "settings/valueRules.h"
 
 #include <cstdint>
 #include <fstream>
@@ -36,6 +37,8 @@ struct openReport {
     std::size_t trailingBytes = 0;   // bytes after the last whole record
 };
 extern openReport lastOpen;
+// The values the last opened file held outside their ranges, as they were brought in.
+extern std::vector<settings::adjustment> lastAdjusted;
 // The system's reason why the last open or save failed ("Permission denied"); empty
 // when it succeeded or no reason is known.
 extern std::string lastCause;
@@ -92,10 +95,10 @@ std::string notSettingsWarning(const std::string& name, const openReport& report
 // The file name of `path` without its folders, as the title shows it.
 std::string displayName(const std::string& path);
 
-// Loads `active`: the model is reset and every whole packet of the file is parsed in
-// order. False, with the settings unchanged, when the file cannot be read or is not a
-// regular file (a FIFO or a device would never end). Fills
-// lastOpen and takes the loaded model as unchanged.
+// Loads `active`: the model is reset, every whole packet of the file is parsed in
+// order and the values are brought to their rules (settings::normalise). False, with the settings
+// unchanged, when the file cannot be read or is not a regular file (a FIFO or a device would never
+// end). Fills lastOpen and takes the loaded model as unchanged.
 bool openCurrentFile();
 // openCurrentFile for a file the program is to adopt (it will be saved over): what is
 // no settings file leaves the model, the unchanged block and `active` as they were.

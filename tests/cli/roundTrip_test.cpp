@@ -2,6 +2,8 @@
 #include "cliRunner.h"
 #include "files/file.h"
 #include "settings/settings.h"
+#include "settings/settingsParser.h"
+#include "settings/valueRules.h"
 #include "testSupport.h"
 
 #include <gtest/gtest.h>
@@ -127,6 +129,9 @@ TEST(cliRoundTrip, decodeThenEncodeReproducesTheProgramsFile) {
         c.profile();
         std::vector<std::uint8_t> original = saveCurrent(dir.file("original.jxc"));
         ASSERT_GT(original.size(), 210u);
+        // Both programs hold the values the window shows to their rules on the way in.
+        settings::normalise();
+        const std::vector<std::uint8_t> held = saveCurrent(dir.file("held.jxc"));
 
         auto decoded = run({"decode", dir.file("original.jxc")});
         ASSERT_EQ(decoded.exitCode, 0) << decoded.err;
@@ -136,7 +141,7 @@ TEST(cliRoundTrip, decodeThenEncodeReproducesTheProgramsFile) {
         }
         auto encoded = run({"encode", dir.file("profile.json"), dir.file("again.jxc")});
         ASSERT_EQ(encoded.exitCode, 0) << encoded.err;
-        EXPECT_EQ(readBytes(dir.file("again.jxc")), original);
+        EXPECT_EQ(readBytes(dir.file("again.jxc")), held);
     }
 }
 
@@ -218,7 +223,13 @@ TEST(cliRoundTrip, randomProfilesSurviveTheJsonText) {
                 analog(*m.analogById(id));
         }
         std::vector<std::uint8_t> original = saveCurrent(dir.file("r.jxc"));
-        ASSERT_TRUE(file::openCurrentFile());
+        // The file's records parsed as they are, extreme values and all (an open would
+        // also hold them to the window's rules).
+        settings::init();
+        for (std::size_t at = 0; at + 7 <= original.size(); at += 7) {
+            std::copy_n(original.begin() + static_cast<long>(at), 7, settingsParser::data);
+            settingsParser::parseToSettings(false, true);
+        }
         std::string text = cli::settingsJson::write().dump(2);
         settings::init();
         cli::settingsJson::read(cli::settingsJson::json::parse(text));

@@ -242,14 +242,14 @@ TEST_F(serialExchange, aShortBlockYieldsOnlyItsWholePacketsAndFails) {
     ASSERT_GT(packets, 20u);
     block.resize(12 * 7 + 3);
     scriptedSerialPeer peer(block);
-    settings::modes[0].axes[2].curvature.set(9.0f); // set by a packet that never came
+    settings::modes[0].axes[2].curvature.set(3.25f); // set by a packet that never came
 
     EXPECT_FALSE(sendReceive::receiveSettings(window, true));
     EXPECT_EQ(shown(), (boxes{{"Failed to receive settings", "Not connected"}}));
     // The global packets (1 and 2) arrived; the per-axis curvature packet did not.
     EXPECT_EQ(settings::LEDoutput, 2);
     EXPECT_EQ(settings::numModes, 2);
-    EXPECT_FLOAT_EQ(settings::modes[0].axes[2].curvature.value, 9.0f);
+    EXPECT_FLOAT_EQ(settings::modes[0].axes[2].curvature.value, 3.25f);
     // The list holds only whole packets that arrived, and is not the current block.
     EXPECT_EQ(prebuiltSettings::size, 12 * 7);
     EXPECT_EQ(bytesOf(prebuiltSettings::bytes(), prebuiltSettings::size),

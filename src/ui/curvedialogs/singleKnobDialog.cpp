@@ -181,7 +181,9 @@ void singleKnobDialog::showLiveText() {
 
 void singleKnobDialog::sliderMoved(int i) {
     settingsUint16SliderEditPair& pair = pairs[i];
-    *pair.reference = static_cast<std::uint16_t>(pair.sliderWindow->value());
+    // The minimum's slider reaches past its range; the value stays inside it.
+    *pair.reference = static_cast<std::uint16_t>(
+        std::clamp<int>(pair.sliderWindow->value(), pair.minimum, pair.maximum));
     pair.setEditFromReference();
     applyOrdering(i);
     redraw();

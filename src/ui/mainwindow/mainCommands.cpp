@@ -8,6 +8,7 @@
 #include "platform/dialogs.h"
 #include "settings/modifySetting.h"
 #include "settings/settings.h"
+#include "settings/valueRules.h"
 #include "ui/app/compilerDate.h"
 #include "ui/app/theme.h"
 #include "ui/app/troubleshooting.h"
@@ -236,6 +237,7 @@ void mainWindow::command(int id) {
         if (answer == goAhead::asked ||
             (answer == goAhead::unasked && askToContinue("Reset all settings to defaults?"))) {
             settings::init();
+            settings::normalise();
             windowLayout->setAllValuesFromSettings();
             file::clear();
             file::markUnchanged();
@@ -364,6 +366,7 @@ void mainWindow::resetClicked() {
     if (!askToContinue("Reset all settings to defaults?"))
         return;
     settings::init();
+    settings::normalise();
     windowLayout->setAllValuesFromSettings();
     modifySetting::setOnConstantFromSettings(true);
     file::markUnchanged();

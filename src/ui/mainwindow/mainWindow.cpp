@@ -121,11 +121,7 @@ void mainWindow::startUp() {
     modifySetting::refreshCopiedGroup = [](int mode, int group) {
         if (!winLayout)
             return;
-        // The copy stays exact: showing a slider pair stores its value rounded to the
-        // slider's step.
-        const settings::mode copied = settings::modes[mode];
         winLayout->refreshGroup(mode, group);
-        modifySetting::copyGroup(group, copied, settings::modes[mode]);
     };
     windowLayout->fileChangedByCheckBox = [this] {
         file::setFileChanged([this] { SetWindowTitle(); });

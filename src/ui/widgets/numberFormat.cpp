@@ -1,12 +1,11 @@
 #include "ui/widgets/numberFormat.h"
 
+#include "settings/valueRules.h"
+
 #include <cmath>
-#include <sstream>
 
 std::string floatToString(float value) {
-    std::ostringstream out;
-    out << static_cast<double>(value);
-    return out.str();
+    return settings::floatText(value);
 }
 
 std::string floatToStringRounded(float value, float step) {

@@ -39,9 +39,14 @@ QString settingsEdit::text() const {
 void settingsEdit::setText(const std::string& text) {
     if (!window)
         return;
-    window->setText(QString::fromStdString(text));
+    shown = QString::fromStdString(text);
+    window->setText(shown);
     // Show the start of a text longer than the box, as a fresh edit box does.
     window->setCursorPosition(0);
+}
+
+bool settingsEdit::edited() const {
+    return window && window->text() != shown;
 }
 
 float parseEditFloat(const QString& text) {
@@ -119,15 +124,12 @@ void settingsFloatEdit::getValueFromReferences() {
         return;
     }
     setText(floatToString(reference->value));
-    validate();
+    current = reference->value;
 }
 
 void settingsFloatEdit::validate() {
-    if (!reference)
-        return;
-    // A knob-controlled value is shown as "knob" and not edited here; reading that
-    // text back must not replace the knob control.
-    if (reference->knobControlled && text() == QStringLiteral("knob"))
+    // An untouched box (also one showing "knob") keeps the setting as it is.
+    if (!reference || !edited())
         return;
     reference->set(checkFloat(*this, current, minimum, maximum));
 }
@@ -147,11 +149,11 @@ void settingsSimpleFloatEdit::getValueFromReferences() {
     if (!reference)
         return;
     setText(floatToString(*reference));
-    validate();
+    current = *reference;
 }
 
 void settingsSimpleFloatEdit::validate() {
-    if (!reference)
+    if (!reference || !edited())
         return;
     *reference = checkFloat(*this, current, minimum, maximum);
 }
@@ -160,10 +162,12 @@ void settingsUint8Edit::getValueFromReferences() {
     if (!reference)
         return;
     setText(intToString(*reference));
-    validate();
+    current = *reference;
 }
 
 void settingsUint8Edit::validate() {
+    if (!edited())
+        return;
     current = static_cast<std::uint8_t>(checkInt(*this, minimum, maximum));
     if (reference)
         *reference = current;
@@ -183,10 +187,12 @@ void settingsUint16Edit::getValueFromReferences() {
     if (!reference)
         return;
     setText(intToString(*reference));
-    validate();
+    current = *reference;
 }
 
 void settingsUint16Edit::validate() {
+    if (!edited())
+        return;
     current = static_cast<std::uint16_t>(checkInt(*this, minimum, maximum));
     if (reference)
         *reference = current;

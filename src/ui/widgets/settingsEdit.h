@@ -10,8 +10,9 @@ class settingsLineEdit;
 class QWidget;
 
 // An edit box bound to one setting (its reference): getValueFromReferences shows the
-// setting, validate reads the text back, clamps it to the range, corrects the text
-// and stores the result. The owner runs validate when the box loses the focus.
+// setting and writes nothing back; validate reads what the user typed, clamps it to
+// the range, corrects the text and stores the result. A text left as it was shown is
+// not an edit and stores nothing. The owner runs validate when the box loses the focus.
 class settingsEdit {
 public:
     virtual ~settingsEdit() = default;
@@ -29,6 +30,11 @@ public:
                        const QString& tooltip);
     QString text() const;
     void setText(const std::string& text);
+    // The user changed the text since the program last wrote it.
+    bool edited() const;
+
+private:
+    QString shown;
 };
 
 // Only this many leading characters of an edit box are read.

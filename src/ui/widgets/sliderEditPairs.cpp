@@ -1,5 +1,6 @@
 #include "ui/widgets/sliderEditPairs.h"
 
+#include "settings/valueRules.h"
 #include "ui/app/defaultFont.h"
 #include "ui/widgets/numberFormat.h"
 #include "ui/widgets/settingsEdit.h"
@@ -119,15 +120,19 @@ int settingsFloatSliderEditPair::positionOfValue(float value) const {
 }
 
 void settingsFloatSliderEditPair::setReferenceFromSlider() {
-    if (reference && sliderWindow)
-        reference->set(valueAtPosition(sliderWindow->value()));
+    if (!reference || !sliderWindow)
+        return;
+    const float value =
+        settings::shownValue(valueAtPosition(sliderWindow->value()), settings::shownAs::grid);
+    current = std::clamp(value, minimum, maximum);
+    reference->set(current);
 }
 
 void settingsFloatSliderEditPair::setEditFromReference() {
     if (!reference)
         return;
     showText(reference->value);
-    validate();
+    current = reference->value;
 }
 
 void settingsFloatSliderEditPair::setSliderFromReference() {
@@ -138,21 +143,18 @@ void settingsFloatSliderEditPair::setSliderFromReference() {
 }
 
 void settingsFloatSliderEditPair::showReference() {
-    if (!reference)
-        return;
-    const analogSetting shown = *reference;
     setEditFromReference();
-    if (shown.knobControlled)
-        *reference = shown;
     setSliderFromReference();
 }
 
 void settingsFloatSliderEditPair::showText(float value) {
-    setEditText(editWindow, floatToStringRounded(value, sliderRoundingStep));
+    shown = QString::fromStdString(floatToStringRounded(value, sliderRoundingStep));
+    editWindow->setText(shown);
+    editWindow->setCursorPosition(0);
 }
 
 void settingsFloatSliderEditPair::validate() {
-    if (!editWindow)
+    if (!editWindow || editWindow->text() == shown)
         return;
     const float value = parseEditFloat(editWindow->text());
     if (std::isnan(value)) {
@@ -204,8 +206,9 @@ void settingsUint16SliderEditPair::setBuddyText(QWidget* parent, const QString& 
 void settingsUint16SliderEditPair::setEditFromReference() {
     if (!reference)
         return;
-    setEditText(editWindow, intToString(*reference));
-    validate();
+    shown = QString::fromStdString(intToString(*reference));
+    setEditText(editWindow, shown.toStdString());
+    current = *reference;
 }
 
 void settingsUint16SliderEditPair::setBothFromReference() {
@@ -217,7 +220,7 @@ void settingsUint16SliderEditPair::setBothFromReference() {
 }
 
 void settingsUint16SliderEditPair::validate() {
-    if (!editWindow)
+    if (!editWindow || editWindow->text() == shown)
         return;
     const std::uint32_t value = clampEditInt(parseEditInt(editWindow->text()), minimum, maximum);
     const std::int32_t typed = parseEditInt(editWindow->text());

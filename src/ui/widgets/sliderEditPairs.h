@@ -25,14 +25,16 @@ public:
     // End labels at the slider's low (left or top) and high end.
     void setBuddyText(QWidget* parent, const QString& lowText, int lowWidth,
                       const QString& highText, int highWidth);
+    // Showing writes nothing back; a knob-controlled value keeps its knob control until
+    // the user moves the slider or types in the box.
     void setEditFromReference();
     void setSliderFromReference();
+    // Stores the slider's value as the edit box shows it: on the 0.002 grid, in range.
     void setReferenceFromSlider();
+    // Checks and stores what the user typed; an untouched text stores nothing.
     void validate();
     void setEnabled(bool enabled);
-    // Edit and slider from the reference. Showing a received or opened knob-controlled
-    // value is not an edit: it keeps its knob control until the user moves the slider
-    // or types in the box.
+    // Edit and slider from the reference.
     void showReference();
 
     // The value at slider position p, and the position of a value (truncated, held
@@ -58,6 +60,7 @@ public:
 
 private:
     void showText(float value);
+    QString shown;
 };
 
 // A horizontal slider and an edit box bound to one 16-bit setting.
@@ -69,6 +72,7 @@ public:
                       const QString& highText, int highWidth);
     void setEditFromReference();
     void setBothFromReference();
+    // Checks and stores what the user typed; an untouched text stores nothing.
     void validate();
     void disable();
 
@@ -84,4 +88,7 @@ public:
     std::uint16_t maximum = 0;
     std::uint16_t current = 0;
     std::uint16_t* reference = nullptr;
+
+private:
+    QString shown;
 };

@@ -1,5 +1,8 @@
 #include "uiTestSupport.h"
 
+#include "files/file.h"
+#include "settings/valueRules.h"
+
 #include "curves/curveGraphs.h"
 #include "files/configFile.h"
 #include "settings/modifySetting.h"
@@ -283,19 +286,26 @@ TEST_F(curveDialogs, axisDialogCloseBoxStoresNothingAndUndoBringsBackTheMode) {
     EXPECT_EQ(uniqueID::nextID, idsBefore);
 }
 
-// Values a file can hold that no control makes.
+// Values a file can hold that no control makes: opening brings the axis values to the
+// nearest bound; the balance point, which only its dialog edits, stays as it came
+// until the user moves it.
 TEST_F(curveDialogs, outOfRangeValuesOpenAtTheNearestBound) {
     mainWindowLayout& l = startOn(1, 0);
     const float bounds[][2] = {
         {0.1f, 10.0f}, {0.2f, 5.0f}, {0.0f, 1.0f}, {0.0f, 0.75f}, {1.0f, 4.0f}};
+    const std::string path = tempPath("bad.jxc");
     for (const float bad : {-5.0f, 0.0f, 1e30f, std::numeric_limits<float>::infinity(),
                             -std::numeric_limits<float>::infinity()}) {
         SCOPED_TRACE(bad);
+        settings::init();
         axisSettings& x = settings::modes[0].axes[0];
         for (analogSetting* a :
              {&x.sensitivity, &x.asymmetry, &x.baseDeadzone, &x.variableDeadzone, &x.curvature})
             a->set(bad);
         settings::modes[0].shiftX.set(bad);
+        file::active = path;
+        ASSERT_TRUE(file::saveCurrentFile());
+        ASSERT_TRUE(file::openCurrentFile());
         runFrom<singleAxisDialog>(l.axisGraphs[0][0].window, [&](singleAxisDialog& d) {
             d.pairs[4].sliderWindow->setValue(250);
             d.setClose.window->click();
@@ -309,6 +319,11 @@ TEST_F(curveDialogs, outOfRangeValuesOpenAtTheNearestBound) {
         EXPECT_FLOAT_EQ(stored[4], 1.75f);
         runFrom<handleShiftDialog>(l.setHandleCenter[0].window,
                                    [](handleShiftDialog& d) { d.setClose.window->click(); });
+        EXPECT_EQ(settings::modes[0].shiftX.value, bad);
+        runFrom<handleShiftDialog>(l.setHandleCenter[0].window, [](handleShiftDialog& d) {
+            d.XRollSlider.sliderWindow->setValue(600);
+            d.setClose.window->click();
+        });
         EXPECT_LE(std::fabs(settings::modes[0].shiftX.value), 1.5f);
     }
 }
@@ -540,11 +555,12 @@ TEST_F(curveDialogs, knobOrderingStopsShortOfPositionsLockedInModeB) {
 TEST_F(curveDialogs, knobSetCloseStoresTheClampedCopyAndFollowsTheModeRules) {
     mainWindowLayout& l = startOn(2, 0, 1);
     ms::modeUseConstant[ms::knobDeadzoneEndGroup] = true;
-    // Out of the editable range, as a file may hold it; the window has not shown it.
+    // Out of the editable range, as a file may hold it; opening holds it to its rule.
     settings::knobRangeSettings& range = settings::modes[0].knobRange[0];
     range.minimum = 4095;
     range.inverted = true;
     settings::modes[1].knobRange[0].inverted = true;
+    settings::normalise();
     const int result =
         runFrom<singleKnobDialog>(l.knobGraphs[0][0].window, [&](singleKnobDialog& d) {
             EXPECT_EQ(d.windowTitle(), "Left Knob Settings");
