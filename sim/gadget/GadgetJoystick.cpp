@@ -17,15 +17,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-JoystickOptions gadgetOptions() {
-    JoystickOptions options = withBootMonitor();
-    // The host polls the interrupt endpoint every millisecond at most; a report every
-    // 10 ms keeps an emulated machine from spending itself on them.
-    options.hidOptions.controllerPeriodMs = 10;
-    options.hidOptions.path = "sim:gadget/joystick";
-    return options;
-}
-
 ConfigfsGadget::description joystickDevice() {
     return {"marlovan-joystick", joystickIds::vendor, joystickIds::product, "Joystick",
             joystickReportDescriptor()};
@@ -56,8 +47,46 @@ int openRaw(const std::string& path) {
 
 } // namespace
 
+JoystickOptions GadgetJoystick::options(std::shared_ptr<monitorPort> monitorPty) {
+    // The session says which port is the boot monitor's while it lasts.
+    class trackedSession : public BootMonitorSession {
+    public:
+        trackedSession(std::unique_ptr<BootMonitorSession> s, std::shared_ptr<monitorPort> p)
+            : session(std::move(s)), port(std::move(p)) {
+            std::lock_guard guard(port->lock);
+            port->path = session ? session->portPath() : std::string();
+        }
+        ~trackedSession() override {
+            {
+                std::lock_guard guard(port->lock);
+                port->path.clear();
+            }
+            session.reset();
+        }
+        std::string portPath() const override {
+            return session ? session->portPath() : std::string();
+        }
+
+    private:
+        std::unique_ptr<BootMonitorSession> session;
+        std::shared_ptr<monitorPort> port;
+    };
+
+    JoystickOptions result = withBootMonitor();
+    result.serialOptions.bootMonitor = [monitor = result.serialOptions.bootMonitor,
+                                        monitorPty](std::function<void()> restart) {
+        return std::unique_ptr<BootMonitorSession>(
+            std::make_unique<trackedSession>(monitor(std::move(restart)), monitorPty));
+    };
+    // The host polls the interrupt endpoint every millisecond at most; a report every
+    // 10 ms keeps an emulated machine from spending itself on them.
+    result.hidOptions.controllerPeriodMs = 10;
+    result.hidOptions.path = "sim:gadget/joystick";
+    return result;
+}
+
 GadgetJoystick::GadgetJoystick(std::function<void(const std::string&)> noteChange)
-    : note(std::move(noteChange)), stick(gadgetOptions()), joystickGadget(joystickDevice()),
+    : note(std::move(noteChange)), stick(options(monitorPty)), joystickGadget(joystickDevice()),
       monitorGadget(monitorDevice()) {
     watch = std::make_unique<LineCodingWatch>([this] { touched(); });
     supervisor = std::thread([this] { supervise(); });
@@ -155,6 +184,12 @@ void GadgetJoystick::bindTo(bound wanted) {
     note(wanted == bound::joystick ? "joystick plugged" : "monitor plugged");
 }
 
+bool GadgetJoystick::isMonitorPort() {
+    const std::string path = stick.serial()->portPath();
+    std::lock_guard guard(monitorPty->lock);
+    return !path.empty() && path == monitorPty->path;
+}
+
 void GadgetJoystick::supervise() {
     while (!stopping) {
         {
@@ -166,8 +201,7 @@ void GadgetJoystick::supervise() {
             if (!unplugged && !restarting) {
                 if (phase == SerialJoystick::phase::normal)
                     wanted = bound::joystick;
-                else if (phase == SerialJoystick::phase::bootMonitor &&
-                         !stick.serial()->portPath().empty())
+                else if (phase == SerialJoystick::phase::bootMonitor && isMonitorPort())
                     wanted = bound::monitor;
             }
             // The joystick's port changes with every return from the monitor.
@@ -211,12 +245,12 @@ void GadgetJoystick::pumpSerial() {
                 // The program's 1200-baud close, passed on to the simulated joystick:
                 // it restarts when its line is closed at that rate.
                 closeAtTouch = false;
-                if (simFd >= 0) {
-                    termios t{};
-                    if (::tcgetattr(simFd, &t) == 0) {
-                        ::cfsetspeed(&t, B1200);
-                        ::tcsetattr(simFd, TCSANOW, &t);
-                    }
+                termios t{};
+                if (simFd >= 0 && ::tcgetattr(simFd, &t) == 0) {
+                    ::cfsetspeed(&t, B1200);
+                    ::tcsetattr(simFd, TCSANOW, &t);
+                } else {
+                    note("touch without the joystick's line");
                 }
                 closeBoth();
             }

@@ -46,8 +46,17 @@ private:
     void pumpHidIn();
     void touched();
     void bindTo(bound wanted);
+    bool isMonitorPort();
 
     std::function<void(const std::string&)> note;
+    // The boot monitor's port while its session lasts: the joystick's port changes
+    // twice on the way back from it, and neither is the monitor's.
+    struct monitorPort {
+        std::mutex lock;
+        std::string path;
+    };
+    std::shared_ptr<monitorPort> monitorPty = std::make_shared<monitorPort>();
+    static JoystickOptions options(std::shared_ptr<monitorPort> monitorPty);
     Joystick stick;
     ConfigfsGadget joystickGadget;
     ConfigfsGadget monitorGadget;

@@ -64,6 +64,15 @@ void reset() {
     serial.onlyPort = nullptr;
 }
 
+namespace {
+
+void closeSerialLink() {
+    serial.disconnect();
+    serial.hSerial.close();
+}
+
+} // namespace
+
 bool tryConnectionState(exchangeWindow& window) {
     currentConnection = connectionNone;
     const std::int32_t previousState = activeState;
@@ -93,7 +102,12 @@ bool tryConnectionState(exchangeWindow& window) {
         // Serial is preferred when both links work.
         activeState = 1;
         currentConnection = connectionSerial;
-    } else if (found.bootMonitor) {
+    } else if (!found.bootMonitor) {
+        // The joystick's port has gone: its descriptor goes too, or the kernel could not
+        // give the returning joystick its old name (ttyACM1 after ttyACM0).
+        if (links.useSerial)
+            closeSerialLink();
+    } else {
         serial.usePort(*found.bootMonitor);
         if (serial.connect(false)) {
             // The joystick sits in its boot monitor: no settings link, the port is only

@@ -34,6 +34,18 @@ TEST_F(connectionState, serialAndHidPreferSerialAndAllowTheOutputDisplay) {
     expectState(window, sendReceive::tryConnectionState(window), {false, 1, 0, true, true});
 }
 
+// A joystick pulled out while its port is open: the next probe lets go of the port, as
+// the kernel keeps a removed tty's name taken while anyone holds it.
+TEST_F(connectionState, aRemovedJoysticksPortIsClosedByTheNextProbe) {
+    sim::Joystick joystick;
+    ASSERT_TRUE(sendReceive::tryConnectionState(window));
+    ASSERT_TRUE(serial.hSerial.isOpen());
+    joystick.unplug();
+    expectState(window, sendReceive::tryConnectionState(window), {false, 0, 3, false, false});
+    EXPECT_FALSE(serial.isConnected());
+    EXPECT_FALSE(serial.hSerial.isOpen());
+}
+
 TEST_F(connectionState, hidOnly) {
     sim::JoystickOptions options;
     options.serial = false;
