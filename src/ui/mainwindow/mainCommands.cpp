@@ -363,13 +363,19 @@ void mainWindow::receiveAfterAsking(goAhead answer) {
 }
 
 void mainWindow::resetClicked() {
-    if (!askToContinue("Reset all settings to defaults?"))
+    // The save question, when asked, stands for the reset question.
+    const goAhead answer = askToSaveChanges();
+    if (answer == goAhead::no ||
+        (answer == goAhead::unasked && !askToContinue("Reset all settings to defaults?")))
         return;
     settings::init();
     settings::normalise();
     windowLayout->setAllValuesFromSettings();
     modifySetting::setOnConstantFromSettings(true);
-    file::markUnchanged();
+    // The named file still holds what it held: the title marks the difference. Without
+    // one, the defaults are where a new file starts.
+    if (file::active.empty())
+        file::markUnchanged();
     updateEnabling();
     SetWindowTitle();
 }

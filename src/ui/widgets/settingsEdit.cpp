@@ -2,6 +2,7 @@
 
 #include "ui/app/defaultFont.h"
 #include "ui/widgets/numberFormat.h"
+#include "ui/widgets/rangeNote.h"
 #include "ui/widgets/settingsLineEdit.h"
 #include "ui/widgets/toolTips.h"
 #include "ui/widgets/uniqueID.h"
@@ -83,12 +84,12 @@ float checkFloat(settingsEdit& edit, float& current, float minimum, float maximu
     const float value = parseEditFloat(edit.text());
     if (std::isnan(value)) {
         edit.setText(floatToString(current));
-    } else if (value < minimum) {
-        edit.setText(floatToString(minimum));
-        current = minimum;
-    } else if (value > maximum) {
-        edit.setText(floatToString(maximum));
-        current = maximum;
+    } else if (value < minimum || value > maximum) {
+        current = value < minimum ? minimum : maximum;
+        edit.setText(floatToString(current));
+        showRangeNote(edit.window, QString::fromStdString(floatToString(current)),
+                      QString::fromStdString(floatToString(minimum)),
+                      QString::fromStdString(floatToString(maximum)));
     } else {
         edit.setText(floatToString(value));
         current = value;
@@ -97,8 +98,12 @@ float checkFloat(settingsEdit& edit, float& current, float minimum, float maximu
 }
 
 std::uint32_t checkInt(settingsEdit& edit, std::uint32_t minimum, std::uint32_t maximum) {
-    const std::uint32_t value = clampEditInt(parseEditInt(edit.text()), minimum, maximum);
+    const std::int32_t typed = parseEditInt(edit.text());
+    const std::uint32_t value = clampEditInt(typed, minimum, maximum);
     edit.setText(intToString(static_cast<int>(value)));
+    if (static_cast<std::uint32_t>(typed) != value)
+        showRangeNote(edit.window, QString::number(value), QString::number(minimum),
+                      QString::number(maximum));
     return value;
 }
 

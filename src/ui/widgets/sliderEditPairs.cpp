@@ -3,6 +3,7 @@
 #include "settings/valueRules.h"
 #include "ui/app/defaultFont.h"
 #include "ui/widgets/numberFormat.h"
+#include "ui/widgets/rangeNote.h"
 #include "ui/widgets/settingsEdit.h"
 #include "ui/widgets/settingsLineEdit.h"
 #include "ui/widgets/toolTips.h"
@@ -159,12 +160,11 @@ void settingsFloatSliderEditPair::validate() {
     const float value = parseEditFloat(editWindow->text());
     if (std::isnan(value)) {
         showText(current);
-    } else if (value < minimum) {
-        current = minimum;
+    } else if (value < minimum || value > maximum) {
+        current = value < minimum ? minimum : maximum;
         showText(current);
-    } else if (value > maximum) {
-        current = maximum;
-        showText(current);
+        showRangeNote(editWindow, shown, QString::fromStdString(floatToString(minimum)),
+                      QString::fromStdString(floatToString(maximum)));
     } else {
         current = value;
     }
@@ -226,8 +226,11 @@ void settingsUint16SliderEditPair::validate() {
     const std::int32_t typed = parseEditInt(editWindow->text());
     current = static_cast<std::uint16_t>(value);
     // A value inside the range keeps the text as typed.
-    if (static_cast<std::uint32_t>(typed) != value)
+    if (static_cast<std::uint32_t>(typed) != value) {
         setEditText(editWindow, intToString(current));
+        showRangeNote(editWindow, QString::number(current), QString::number(minimum),
+                      QString::number(maximum));
+    }
     if (reference)
         *reference = current;
 }

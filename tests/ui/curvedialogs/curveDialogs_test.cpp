@@ -328,6 +328,25 @@ TEST_F(curveDialogs, outOfRangeValuesOpenAtTheNearestBound) {
     }
 }
 
+// A value typed with more digits than the sliders' grid survives a Graph dialog that
+// was only looked at: the model and the title stay as they were.
+TEST_F(curveDialogs, setCloseWithoutAnEditChangesNothing) {
+    mainWindowLayout& l = startOn(1, 0);
+    typeInto(l.axisSensitivity[0][0].window, "1.23457");
+    file::markUnchanged();
+    window->SetWindowTitle();
+    const QString title = window->windowTitle();
+    const settings::mode before = settings::modes[0];
+    const int result = runFrom<singleAxisDialog>(
+        l.axisGraphs[0][0].window, [](singleAxisDialog& d) { d.setClose.window->click(); });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(settings::modes[0].axes[0].sensitivity.value, 1.23457f);
+    EXPECT_TRUE(sameAxis(settings::modes[0].axes[0], before.axes[0]));
+    window->SetWindowTitle();
+    EXPECT_EQ(window->windowTitle(), title);
+    EXPECT_FALSE(file::hasUnsavedChanges());
+}
+
 TEST_F(curveDialogs, axisDialogLocksWhatModeAHolds) {
     struct lockCase {
         int modes, active, heldGroup;

@@ -83,7 +83,7 @@ TEST_F(exchange, sendAndReceiveOverSerial) {
     EXPECT_EQ(script.boxes()[0].text, "Sent via serial");
     EXPECT_EQ(script.boxes()[0].caption, "Send");
 
-    script.answer(button::ok);
+    script.answer(button::discard); // the edit is not kept
     l.resetButton.window->click();
     EXPECT_EQ(l.axisSensitivity[0][1].window->text(), "1");
 
@@ -107,7 +107,7 @@ TEST_F(exchange, sendAndReceiveOverSerial) {
     settings::modes[1] = settings::modes[0];
     settings::modes[1].smoothing.set(4.0f);
     l.sendButton.window->click();
-    script.answer(button::ok);
+    script.answer(button::discard); // the edit is not kept
     l.resetButton.window->click();
     script.answer(button::ok);
     l.receiveButton.window->click();
@@ -129,7 +129,7 @@ TEST_F(exchange, sendAndReceiveOverHid) {
     EXPECT_EQ(script.boxes()[0].text, "Sent via HID");
     EXPECT_EQ(script.boxes()[0].caption, "Send");
 
-    script.answer(button::ok);
+    script.answer(button::discard); // the edit is not kept
     l.resetButton.window->click();
     ASSERT_FLOAT_EQ(settings::modes[0].axes[1].sensitivity.value, 1.0f);
 

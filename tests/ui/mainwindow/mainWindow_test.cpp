@@ -228,12 +228,21 @@ TEST_F(shell, newAndResetAskFirst) {
         EXPECT_EQ(box.choice, platform::dialogs::buttons::okCancel);
     }
 
-    // Reset keeps the current file; New forgets it.
+    // Reset keeps the current file, which no longer matches: the title says so. New
+    // forgets the file.
     script.answer(button::ok);
     l.resetButton.window->click();
     EXPECT_FLOAT_EQ(settings::modes[0].axes[0].sensitivity.value, 1.0f);
     EXPECT_EQ(l.axisSensitivity[0][0].window->text(), "1");
     EXPECT_EQ(file::active, path);
+    EXPECT_EQ(w.windowTitle(), "Marlovan Settings [current.jxc*] - Not Connected");
+    // With changes, Reset asks the save question instead; Cancel keeps everything.
+    settings::modes[0].axes[0].sensitivity.set(6.0f);
+    script.answer(button::cancel);
+    l.resetButton.window->click();
+    EXPECT_EQ(script.boxes().back().caption, "Unsaved Changes");
+    EXPECT_EQ(script.boxes().back().choice, platform::dialogs::buttons::saveDiscardCancel);
+    EXPECT_FLOAT_EQ(settings::modes[0].axes[0].sensitivity.value, 6.0f);
     // With a change on screen New asks whether to save it instead (the file is left).
     settings::modes[0].axes[0].sensitivity.set(5.0f);
     script.answer(button::discard);

@@ -114,6 +114,79 @@ TEST_F(editControls, floatEditValidation) {
     }
 }
 
+// Showing a value is not an edit: whatever the setting holds stays, bit for bit, until
+// the user types.
+TEST_F(editControls, showingWritesNothingBack) {
+    analogSetting deadzone{1.23456e-05f}; // "1.23456e-" is all a box would read
+    settingsFloatEdit edit;
+    edit.create(&parent, "Base Deadzone:", 100, 10, 89, 0.0f, 0.0f, 1.0f, true, 0);
+    edit.reference = &deadzone;
+    edit.getValueFromReferences();
+    edit.validate();
+    EXPECT_EQ(deadzone.value, 1.23456e-05f);
+
+    analogSetting base{1.2345678f}; // off the slider's grid
+    settingsFloatSliderEditPair pair;
+    pair.create(&parent, "Base Sensitivity", 45, 29, 200, 320, true, false, true, 0, 0);
+    pair.logarithmic = true;
+    pair.minimum = 0.1f;
+    pair.maximum = 10.0f;
+    pair.reference = &base;
+    pair.showReference();
+    EXPECT_EQ(pair.editWindow->text(), "1.234");
+    pair.validate();
+    EXPECT_EQ(base.value, 1.2345678f);
+
+    std::uint16_t position = 5000; // past the range
+    settingsUint16Edit knob;
+    knob.create(&parent, "Minimum Position:", 100, 40, 107, 2000, 0, 4092, true, 0);
+    knob.reference = &position;
+    knob.getValueFromReferences();
+    knob.validate();
+    EXPECT_EQ(position, 5000);
+}
+
+TEST_F(editControls, aTypedValueOutOfRangeIsSetToTheBoundWithANote) {
+    analogSetting sensitivity{1.0f};
+    settingsFloatEdit edit;
+    edit.create(&parent, "Sensitivity:", 100, 10, 62, 1.0f, 0.1f, 10.0f, true, 0);
+    edit.reference = &sensitivity;
+    edit.getValueFromReferences();
+    edit.window->setText("99");
+    edit.validate();
+    EXPECT_EQ(sensitivity.value, 10.0f);
+    EXPECT_EQ(edit.window->property("rangeNote").toString(), "Set to 10: the range is 0.1 to 10");
+    // No modal box: the edit goes on.
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+    std::uint16_t position = 720;
+    settingsUint16Edit knob;
+    knob.create(&parent, "Minimum Position:", 100, 40, 107, 2000, 0, 4092, true, 0);
+    knob.reference = &position;
+    knob.getValueFromReferences();
+    knob.window->setText("-5");
+    knob.validate();
+    EXPECT_EQ(position, 4092);
+    EXPECT_EQ(knob.window->property("rangeNote").toString(), "Set to 4092: the range is 0 to 4092");
+
+    analogSetting smoothing{1.0f};
+    settingsFloatSliderEditPair pair;
+    pair.create(&parent, "Smoothing", 383, 29, 200, 320, true, false, true, 0, 0);
+    pair.minimum = 0.0f;
+    pair.maximum = 10.0f;
+    pair.reference = &smoothing;
+    pair.showReference();
+    pair.editWindow->setText("12");
+    pair.validate();
+    EXPECT_EQ(smoothing.value, 10.0f);
+    EXPECT_EQ(pair.editWindow->property("rangeNote").toString(), "Set to 10: the range is 0 to 10");
+    // A value in range says nothing new.
+    pair.editWindow->setProperty("rangeNote", QVariant());
+    pair.editWindow->setText("2.5");
+    pair.validate();
+    EXPECT_FALSE(pair.editWindow->property("rangeNote").isValid());
+}
+
 TEST_F(editControls, floatEditReadsOnlyNineCharacters) {
     EXPECT_FLOAT_EQ(parseEditFloat("1234567890123"), 123456789.0f);
     EXPECT_TRUE(std::isnan(parseEditFloat("abc")));
