@@ -39,7 +39,7 @@ expect "decode defaults" marlovan-cli de
 expect "--version" marlovan-cli --v
 expect "--simulate" marlovan-cli --s
 expect "info" marlovan-cli --simulate in
-expect "--simulate" marlovan-cli send --s
+expect "--simulate --strict" marlovan-cli send --s
 expect "--force" marlovan-cli send --f
 expect "--help --plain-serial --port --simulate --verbose" marlovan-cli flash --
 expect "--verbose" marlovan-cli flash firmware.bin --v
