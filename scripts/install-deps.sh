@@ -18,7 +18,7 @@ packages=(
     # the install test: systemd-analyze verifies the game-profiles user service
     systemd
     # tests/usb: a small virtual machine with the Debian kernel, its USB gadgets and udevd
-    qemu-system-x86 linux-image-amd64 busybox-static
+    qemu-system-x86 linux-image-amd64 busybox-static cpio xz-utils
 )
 [ "$#" -gt 0 ] && packages+=("$@")
 

@@ -42,6 +42,9 @@ vmlinuz=$(ls -1 /boot/vmlinuz-* 2>/dev/null | sort -V | tail -n 1)
 [ -n "$vmlinuz" ] || skip "no kernel in /boot (linux-image-amd64)"
 release=${vmlinuz#/boot/vmlinuz-}
 [ -d "/lib/modules/$release" ] || skip "no modules for kernel $release"
+for tool in cpio xz modinfo; do
+    command -v "$tool" >/dev/null || skip "$tool is missing (scripts/install-deps.sh installs it)"
+done
 file "$busybox" 2>/dev/null | grep -q "statically linked" ||
     skip "$busybox is not the static busybox (busybox-static)"
 
