@@ -135,7 +135,7 @@ void deviceSession::runReceiveTimer() {
             next = now + period; // ticks that ran late are not made up
         }
         if (!devices.drain().empty()) {
-            sendReceive::tryConnectionState(exchangeWindow);
+            sendReceive::noticeRemoval();
         }
         sendReceive::timerLoopReceiveSettings(exchangeWindow);
     }

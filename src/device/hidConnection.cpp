@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
+#include <deque>
 #include <memory>
 
 namespace hidConnection {
@@ -50,6 +51,17 @@ bool ensureOpen() {
 // reply) is what the next read is for and must not be thrown away.
 bool wroteSinceRead = false;
 
+// Settings packets found among the stale reports of a receive, oldest first: the
+// joystick sends each block packet until it is echoed, and one lost here would cost a
+// repetition or, as the last one, the whole receive.
+bool keepPackets = false;
+struct keptReport {
+    std::uint8_t bytes[readSize];
+    int size;
+};
+std::deque<keptReport> kept;
+constexpr std::size_t keptLimit = 64;
+
 // A handle opened for each report, as the joystick's host side expects, sees only
 // reports delivered after it was opened; reports queued up since the previous read
 // are stale (game-controller reports pile up between polls).
@@ -61,6 +73,12 @@ void discardQueued() {
             handle.reset();
         if (n <= 0)
             return;
+        if (keepPackets && scratch[0] == packetReportId && kept.size() < keptLimit) {
+            keptReport r{};
+            r.size = std::min(n, static_cast<int>(readSize));
+            std::copy_n(scratch, r.size, r.bytes);
+            kept.push_back(r);
+        }
     }
 }
 
@@ -109,6 +127,8 @@ void init() {
     isConnected = false;
     handle.reset();
     wroteSinceRead = false;
+    keepPackets = false;
+    kept.clear();
     devicePath.clear();
     onlyPath.clear();
     lastOpenError = platform::hid::openError::notFound;
@@ -124,6 +144,7 @@ void init() {
 bool connectDevice() {
     isConnected = false;
     handle.reset();
+    kept.clear();
     lastOpenError = platform::hid::openError::notFound;
     refusedPath.clear();
     for (const auto& interface : platform::usbDevices::listHidInterfaces()) {
@@ -178,6 +199,12 @@ int receiveValues(int waitMilliseconds) {
     if (!wroteSinceRead)
         discardQueued();
     wroteSinceRead = false;
+    if (!kept.empty()) {
+        const keptReport r = kept.front();
+        kept.pop_front();
+        std::copy_n(r.bytes, r.size, inputBuffer);
+        return r.size;
+    }
     if (!handle)
         return 0;
     int n = handle->read(inputBuffer, readSize, waitMilliseconds);
@@ -188,6 +215,24 @@ int receiveValues(int waitMilliseconds) {
         return 0;
     }
     return n;
+}
+
+void keepSettingsPackets(bool keep) {
+    keepPackets = keep;
+    if (!keep)
+        kept.clear();
+}
+
+bool stillPresent() {
+    if (!isConnected)
+        return false;
+    for (const auto& interface : platform::usbDevices::listHidInterfaces())
+        if (interface.path == devicePath)
+            return true;
+    isConnected = false;
+    handle.reset();
+    kept.clear();
+    return false;
 }
 
 bool valuesMatch() {

@@ -58,6 +58,12 @@ bool sendValues();
 // zero).
 int receiveValues(int waitMilliseconds = readWaitMilliseconds);
 bool valuesMatch();
+// During a settings receive: settings packets (report ID 2) queued behind other reports
+// are kept for the following reads instead of being discarded as stale.
+void keepSettingsPackets(bool keep);
+// The matched interface is still listed; when it is not, the link is dropped
+// (isConnected false) without searching again.
+bool stillPresent();
 // Writes the packet in settingsParser::data until the joystick echoes it, at most 35
 // times. The shape of the codec's output callback.
 bool sendVerify();

@@ -1,16 +1,33 @@
 #include "device/linkOwnership.h"
 
 #include <atomic>
+#include <map>
 
 namespace linkOwnership {
 
 namespace {
+
 std::atomic<bool> updateRunning{false};
 std::atomic<bool> exchangeRunning{false};
+
+// Window's thread only, as the setters.
+std::map<int, std::function<void()>> listeners;
+int nextListener = 1;
+
+void changed(std::atomic<bool>& flag, bool running) {
+    if (flag.exchange(running) == running)
+        return;
+    // A listener may remove itself or another one.
+    const auto current = listeners;
+    for (const auto& [id, listener] : current)
+        if (listeners.count(id))
+            listener();
+}
+
 } // namespace
 
 void setFirmwareUpdate(bool running) {
-    updateRunning = running;
+    changed(updateRunning, running);
 }
 
 bool firmwareUpdate() {
@@ -18,7 +35,7 @@ bool firmwareUpdate() {
 }
 
 void setSettingsExchange(bool running) {
-    exchangeRunning = running;
+    changed(exchangeRunning, running);
 }
 
 bool settingsExchange() {
@@ -27,6 +44,16 @@ bool settingsExchange() {
 
 bool busy() {
     return updateRunning || exchangeRunning;
+}
+
+int addListener(std::function<void()> listener) {
+    const int id = nextListener++;
+    listeners.emplace(id, std::move(listener));
+    return id;
+}
+
+void removeListener(int id) {
+    listeners.erase(id);
 }
 
 } // namespace linkOwnership

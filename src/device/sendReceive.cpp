@@ -61,6 +61,7 @@ void reset() {
     currentConnection = connectionNone;
     links = linkChoice{};
     linkOwnership::setSettingsExchange(false);
+    hidConnection::keepSettingsPackets(false);
     serial.onlyPort = nullptr;
 }
 
@@ -74,6 +75,9 @@ void closeSerialLink() {
 } // namespace
 
 bool tryConnectionState(exchangeWindow& window) {
+    // A running receive or update owns the links; whoever holds them probes at its end.
+    if (linkOwnership::busy())
+        return false;
     currentConnection = connectionNone;
     const std::int32_t previousState = activeState;
     activeState = 0;
@@ -130,6 +134,9 @@ bool tryConnectionState(exchangeWindow& window) {
 }
 
 bool sendSettings(exchangeWindow& window) {
+    // The controls that start it are disabled meanwhile; this is the rule behind them.
+    if (linkOwnership::busy())
+        return false;
     if (links.useSerial && serial.isConnected() && detail::writeBlockAndCheckEcho()) {
         lastExchange::remember();
         detail::show("Sent via serial", "Send");
@@ -155,6 +162,8 @@ bool sendSettings(exchangeWindow& window) {
 }
 
 bool receiveSettings(exchangeWindow& window, bool showMessage) {
+    if (linkOwnership::busy())
+        return false;
     if (links.useSerial && serial.isConnected() && receiveSettingsViaSerial(window)) {
         lastExchange::remember();
         window.settingsReceived();

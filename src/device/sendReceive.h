@@ -69,6 +69,10 @@ bool receiveSettingsViaSerial(exchangeWindow& window);
 bool startReceiveSettingsViaHID(exchangeWindow& window);
 // One tick of timer 1 during a HID receive.
 void timerLoopReceiveSettings(exchangeWindow& window);
+// A device notice during a HID receive, which owns the links until its end: when the
+// joystick's interface has gone, the next tick ends the receive as a lost link. The
+// probe of both links waits for the receive's end.
+void noticeRemoval();
 
 // The joystick's two error words as text, one line per set bit.
 std::string makeErrorString(unsigned int miscErrors, unsigned int lcErrors);

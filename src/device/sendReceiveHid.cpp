@@ -18,6 +18,12 @@ namespace {
 
 constexpr int packet = settingsParser::packetSize;
 
+// The receive holds the HID reports from its count reply to its last tick.
+void ownReports(bool owned) {
+    hidConnection::keepSettingsPackets(owned);
+    linkOwnership::setSettingsExchange(owned);
+}
+
 std::int64_t microsecondsSinceLastPacket() {
     return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
                                                                  hidConnection::receiveTimeout)
@@ -26,7 +32,7 @@ std::int64_t microsecondsSinceLastPacket() {
 
 void endTimedOut(exchangeWindow& window) {
     window.stopTimer(receiveTimerId);
-    linkOwnership::setSettingsExchange(false);
+    ownReports(false);
     window.setSendReceiveEnabled(true);
     window.startTimer(progressResetTimerId, progressResetTimerMilliseconds);
     detail::show("Failed to receive all settings (timed out)", "Receive");
@@ -35,7 +41,7 @@ void endTimedOut(exchangeWindow& window) {
 
 void endLinkLost(exchangeWindow& window) {
     window.stopTimer(receiveTimerId);
-    linkOwnership::setSettingsExchange(false);
+    ownReports(false);
     window.startTimer(progressResetTimerId, progressResetTimerMilliseconds);
     detail::show("Failed to receive settings", "Not connected");
     // Packets parsed before the loss stay in the model; the flags must describe it, or
@@ -46,7 +52,7 @@ void endLinkLost(exchangeWindow& window) {
 void endReceived(exchangeWindow& window) {
     lastExchange::remember();
     window.stopTimer(receiveTimerId);
-    linkOwnership::setSettingsExchange(false);
+    ownReports(false);
     detail::showReceived(window);
     window.settingsReceived();
     window.setSendReceiveEnabled(true);
@@ -80,10 +86,17 @@ bool startReceiveSettingsViaHID(exchangeWindow& window) {
     }
     std::copy_n(settingsParser::data, packet, hidConnection::lastPacket);
     hidConnection::receiveTimeout = std::chrono::steady_clock::now();
-    linkOwnership::setSettingsExchange(true);
+    // Until the last tick the receive owns the HID reports: nothing else may start.
+    window.setSendReceiveEnabled(false);
+    ownReports(true);
     window.startTimer(receiveTimerId, receiveTimerMilliseconds);
     timerLoopReceiveSettings(window);
     return true;
+}
+
+void noticeRemoval() {
+    if (linkOwnership::settingsExchange())
+        hidConnection::stillPresent();
 }
 
 void timerLoopReceiveSettings(exchangeWindow& window) {

@@ -9,7 +9,7 @@
 
 namespace settingsParser {
 
-std::uint8_t data[packetSize] = {};
+thread_local std::uint8_t data[packetSize] = {};
 
 namespace {
 

@@ -13,8 +13,10 @@ inline constexpr int packetSize = 7;
 // The largest block a settings list, file or transfer may hold.
 inline constexpr int maxBlockBytes = 4096;
 
-// The one packet buffer, shared by the codec, the transports and the settings file.
-extern std::uint8_t data[packetSize];
+// The packet buffer, shared by the codec, the transports and the settings file. One per
+// thread: the firmware update's worker builds and parses its requests while the
+// window's thread composes blocks for its title, and neither may see the other's bytes.
+extern thread_local std::uint8_t data[packetSize];
 
 // Byte 0.
 inline constexpr std::uint8_t markerBit = 0x80;

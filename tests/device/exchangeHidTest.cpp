@@ -180,6 +180,26 @@ TEST_F(hidExchange, receiveCountsNewPacketsOnlyAndEchoesAllButTheLast) {
     EXPECT_EQ(device.written(), expectedWrites);
 }
 
+// Packets of the block wait in the queue behind game-controller reports: skipping one
+// of those must not clear the queue, or the block's next packets are lost (and the last
+// one, never repeated once the joystick stops, with them the whole receive).
+TEST_F(hidExchange, receiveKeepsThePacketsQueuedBehindControllerReports) {
+    const auto count = packetReport({0xC0, 0x00, 0x01, 0x03, 0, 0, 0});
+    const auto led = packetReport({0x90, 0xC0, 0x00, 0x00, 0x00, 0x03, 0x02});
+    const auto smoothing = packetReport({0x81, 0x40, 0x01, 0x00, 0x00, 0x20, 0x40});
+    scriptedHidDevice device(
+        {count, controllerReport(), controllerReport(), led, controllerReport(), smoothing},
+        "test:hidraw/queued", 2); // after the request and the count's echo
+    ASSERT_TRUE(sendReceive::tryConnectionState(window));
+
+    EXPECT_TRUE(sendReceive::startReceiveSettingsViaHID(window));
+    ASSERT_TRUE(window.runReceiveTimer());
+    EXPECT_EQ(shown(), (boxes{{"Received via HID", "Receive"}}));
+    EXPECT_EQ(settings::LEDoutput, 3);
+    EXPECT_FLOAT_EQ(settings::modes[0].smoothing.value, 2.5f);
+    EXPECT_EQ(hidConnection::packetsReceived, 3);
+}
+
 TEST_F(hidExchange, receiveWithoutAnAnnouncedCountFailsAtOnce) {
     // A count of 0 is never accepted; the request is repeated until it gives up.
     scriptedHidDevice device(std::vector<scriptedHidDevice::report>(
@@ -233,14 +253,18 @@ TEST_F(hidExchange, receiveEndsWhenTheJoystickIsUnpluggedMidTransfer) {
     ASSERT_TRUE(window.timerRunning(sendReceive::receiveTimerId));
 
     joystick.unplug();
-    sendReceive::tryConnectionState(window); // the removal notice
-    EXPECT_EQ(sendReceive::currentConnection, sendReceive::connectionNone);
+    // The receive owns the links: the notice drops the HID link it used, and the probe
+    // waits for the receive's end.
+    EXPECT_FALSE(sendReceive::tryConnectionState(window));
+    sendReceive::noticeRemoval();
     ASSERT_TRUE(window.runReceiveTimer());
 
     EXPECT_EQ(shown(), (boxes{{"Failed to receive settings", "Not connected"}}));
     EXPECT_FALSE(linkOwnership::settingsExchange());
     EXPECT_TRUE(window.timerRunning(sendReceive::progressResetTimerId));
-    EXPECT_FALSE(window.sendReceiveEnabled); // the probe found no link
+    EXPECT_FALSE(window.sendReceiveEnabled);
+    sendReceive::tryConnectionState(window);
+    EXPECT_EQ(sendReceive::currentConnection, sendReceive::connectionNone);
 }
 
 } // namespace

@@ -19,10 +19,15 @@ class scriptedHidDevice {
 public:
     using report = std::vector<std::uint8_t>;
 
+    // `queuedAfterWrites` > 0: once that many output reports were written, the rest of
+    // the script is queued at once, so a read that does not wait takes one too (as the
+    // program's discarding of stale reports does).
     explicit scriptedHidDevice(std::vector<report> script,
-                               std::string devicePath = "test:hidraw/scripted")
+                               std::string devicePath = "test:hidraw/scripted",
+                               std::size_t queuedAfterWrites = 0)
         : shared(std::make_shared<core>()), path(std::move(devicePath)) {
         shared->script.assign(script.begin(), script.end());
+        shared->queuedAfterWrites = queuedAfterWrites;
         auto keep = shared;
         platform::hid::registerDevice(path, [keep] { return std::make_unique<handle>(keep); });
         registration = platform::usbDevices::registerHidInterface(
@@ -50,6 +55,7 @@ private:
         mutable std::mutex lock;
         std::deque<report> script;
         std::vector<std::array<std::uint8_t, 7>> writes;
+        std::size_t queuedAfterWrites = 0;
     };
     class handle : public platform::hid::device {
     public:
@@ -65,7 +71,9 @@ private:
         }
         int read(std::uint8_t* buffer, std::size_t size, int timeoutMs) override {
             std::lock_guard guard(owner->lock);
-            if (timeoutMs <= 0 || owner->script.empty()) {
+            const bool queued =
+                owner->queuedAfterWrites > 0 && owner->writes.size() >= owner->queuedAfterWrites;
+            if ((timeoutMs <= 0 && !queued) || owner->script.empty()) {
                 return 0;
             }
             report r = std::move(owner->script.front());

@@ -2,6 +2,7 @@
 
 #include "device/accessHint.h"
 #include "device/hidConnection.h"
+#include "device/linkOwnership.h"
 #include "device/sendReceive.h"
 #include "device/serialConnection.h"
 #include "platform/dialogs.h"
@@ -49,8 +50,8 @@ diagnosticOptionsDialog::diagnosticOptionsDialog(QWidget* owner) : QDialog(owner
         c->setGeometry(where);
         return c;
     };
-    QPushButton* errors = addButton("Check Errors", checkErrorsId, {});
-    QPushButton* test = addButton("Test Serial Connection", testSerialId, {});
+    errorsButton = addButton("Check Errors", checkErrorsId, {});
+    testButton = addButton("Test Serial Connection", testSerialId, {});
     tareButton = addButton("Tare Load Cells", tareId, {});
     QPushButton* firmware = addButton("Firmware Settings", firmwareSettingsId, {});
     loadCellDiagnosticModeCheck = addCheck("Load Cell Diagnostic Mode", loadCellDiagnosticModeId,
@@ -71,17 +72,21 @@ diagnosticOptionsDialog::diagnosticOptionsDialog(QWidget* owner) : QDialog(owner
             break;
         applyDefaultFont(control);
     }
-    layOutButtons({errors, test, tareButton, firmware}, setCloseButton);
+    layOutButtons({errorsButton, testButton, tareButton, firmware}, setCloseButton);
 
     timer = new QTimer(this);
     timer->setInterval(tareMilliseconds);
     connect(timer, &QTimer::timeout, this, [this] {
-        tareButton->setEnabled(true);
+        tareWaiting = false;
         timer->stop();
+        followLinkOwnership();
     });
+    ownershipListener = linkOwnership::addListener([this] { followLinkOwnership(); });
+    followLinkOwnership();
 
-    connect(errors, &QPushButton::clicked, this, &diagnosticOptionsDialog::checkErrors);
-    connect(test, &QPushButton::clicked, this, &diagnosticOptionsDialog::testSerialConnection);
+    connect(errorsButton, &QPushButton::clicked, this, &diagnosticOptionsDialog::checkErrors);
+    connect(testButton, &QPushButton::clicked, this,
+            &diagnosticOptionsDialog::testSerialConnection);
     connect(tareButton, &QPushButton::clicked, this, &diagnosticOptionsDialog::tareLoadCells);
     connect(firmware, &QPushButton::clicked, this,
             [this] { dialogRegistry::run(dialogRegistry::firmwareDialog, this); });
@@ -111,12 +116,26 @@ void diagnosticOptionsDialog::layOutButtons(std::initializer_list<QPushButton*> 
     setCloseButton->move((dialogWidth - setCloseButton->width()) / 2, setCloseButton->y());
 }
 
+diagnosticOptionsDialog::~diagnosticOptionsDialog() {
+    linkOwnership::removeListener(ownershipListener);
+}
+
+void diagnosticOptionsDialog::followLinkOwnership() {
+    // A receive in progress owns the links: a request now would take its packets.
+    const bool free = !linkOwnership::busy();
+    errorsButton->setEnabled(free);
+    testButton->setEnabled(free);
+    tareButton->setEnabled(free && !tareWaiting);
+}
+
 // The close box and Escape: the check boxes are not stored.
 void diagnosticOptionsDialog::reject() {
     done(2);
 }
 
 void diagnosticOptionsDialog::checkErrors() {
+    if (linkOwnership::busy())
+        return;
     if (serial.isConnected()) {
         const std::uint32_t diagnostic = serial.sendRequestDiagnosticValues();
         const std::uint32_t misc = serial.sendRequestErrors(false);
@@ -155,6 +174,8 @@ void diagnosticOptionsDialog::checkErrors() {
 }
 
 void diagnosticOptionsDialog::testSerialConnection() {
+    if (linkOwnership::busy())
+        return;
     if (serial.isConnected())
         serial.disconnect();
     {
@@ -196,6 +217,8 @@ void diagnosticOptionsDialog::testSerialConnection() {
 }
 
 void diagnosticOptionsDialog::tareLoadCells() {
+    if (linkOwnership::busy())
+        return;
     settingsParser::buildRetareLoadCells();
     bool sent = false;
     if (serial.isConnected())
@@ -203,7 +226,8 @@ void diagnosticOptionsDialog::tareLoadCells() {
     else if (hidConnection::isConnected)
         // Without the serial link the command goes over HID, repeated until echoed.
         sent = hidConnection::sendVerify();
-    tareButton->setEnabled(false);
+    tareWaiting = true;
+    followLinkOwnership();
     timer->start();
     // The joystick does not answer a re-tare: the command going out is the outcome.
     status->setText(sent ? QStringLiteral("Load cells tared") : QString());

@@ -24,6 +24,7 @@ public:
     static constexpr int tareMilliseconds = 300;
 
     explicit diagnosticOptionsDialog(QWidget* owner);
+    ~diagnosticOptionsDialog() override;
 
     void reject() override;
     // Larger than the screen, the controls scroll.
@@ -39,10 +40,16 @@ public:
 
 private:
     void layOutButtons(std::initializer_list<QPushButton*> grid, QPushButton* setCloseButton);
+    // The requests wait while a receive or an update owns the links.
+    void followLinkOwnership();
 
     QCheckBox* loadCellDiagnosticModeCheck = nullptr;
     QCheckBox* digitalOutputDiagnosticModeCheck = nullptr;
+    QPushButton* errorsButton = nullptr;
+    QPushButton* testButton = nullptr;
     QPushButton* tareButton = nullptr;
     QTimer* timer = nullptr;
     QLabel* status = nullptr;
+    bool tareWaiting = false; // the re-tare's pause before it may be sent again
+    int ownershipListener = 0;
 };

@@ -71,6 +71,8 @@ firmwareDialog::firmwareDialog(QWidget* owner) : QDialog(owner) {
 
     firmwareUpdate::filewareUploadFilename.clear();
     uploadButton->setEnabled(false);
+    ownershipListener = linkOwnership::addListener([this] { followLinkOwnership(); });
+    followLinkOwnership();
     for (int id = firmwareTextId;; ++id) {
         auto* control = findChild<QWidget*>(QString::number(id), Qt::FindDirectChildrenOnly);
         if (!control)
@@ -100,6 +102,7 @@ firmwareDialog::firmwareDialog(QWidget* owner) : QDialog(owner) {
 }
 
 firmwareDialog::~firmwareDialog() {
+    linkOwnership::removeListener(ownershipListener);
     const bool owned = worker && worker->isRunning();
     worker.reset(); // waits for an update still running
     if (owned)
@@ -122,6 +125,8 @@ std::string firmwareDialog::versionText(std::uint32_t version) {
 }
 
 void firmwareDialog::checkFirmwareVersion() {
+    if (linkOwnership::busy())
+        return;
     std::uint32_t version = 0;
     if (serial.isConnected()) {
         version = serial.sendRequestFirmwareVersion();
@@ -149,45 +154,52 @@ void firmwareDialog::openFirmwareFile() {
         return;
     shortenedFilename = firmwareUpdate::shortenedFilename(*path);
     if (!std::ifstream(*path, std::ios::binary).is_open()) {
+        imageChosen = false;
         uploadButton->setEnabled(false);
         firmwareFilenameText->clear();
         firmwareUpdate::filewareUploadFilename.clear();
         dialogs::messageBox(*path, "File not found!");
         return;
     }
-    uploadButton->setEnabled(true);
+    imageChosen = true;
+    followLinkOwnership();
     firmwareFilenameText->setText(QString::fromStdString(shortenedFilename));
     firmwareUpdate::filewareUploadFilename = *path;
 }
 
-void firmwareDialog::setUpdating(bool updating) {
-    uploadButton->setEnabled(!updating);
-    checkButton->setEnabled(!updating);
+void firmwareDialog::setUpdating(bool running) {
+    updating = running;
     openButton->setEnabled(!updating);
     closeButton->setEnabled(!updating);
+    followLinkOwnership();
+}
+
+void firmwareDialog::followLinkOwnership() {
+    // A receive in progress owns the links: neither a request nor an update may start.
+    const bool free = !updating && !linkOwnership::busy();
+    uploadButton->setEnabled(free && imageChosen);
+    checkButton->setEnabled(free);
 }
 
 void firmwareDialog::updateFirmware() {
-    if (updateRunning())
+    if (updateRunning() || linkOwnership::busy())
         return;
     uploadButton->setEnabled(false);
     firmwareStatusText->setText(QStringLiteral("Uploading: Don't unplug joystick!"));
     if (const int image = firmwareUpdate::checkImageFile(); image != firmwareUpdate::ready) {
         firmwareUpdate::tellOutcome(image);
         firmwareStatusText->clear();
-        uploadButton->setEnabled(true);
+        followLinkOwnership();
         return;
     }
     setUpdating(true);
     progress->setValue(0);
     setProgressShown(true);
     phaseLabel->clear();
-    probed = std::make_unique<recordedWindow>();
-    // From here until updateFinished the worker owns the ports: the serial test, the
-    // attempts and, at the end, the probe that tells the title where the joystick is.
+    // From here until updateFinished the worker owns the ports: the serial test and the
+    // attempts.
     linkOwnership::setFirmwareUpdate(true);
-    worker->start(firmwareUpdate::options{},
-                  [window = probed.get()] { sendReceive::tryConnectionState(*window); });
+    worker->start(firmwareUpdate::options{});
 }
 
 void firmwareDialog::askSerialTest() {
@@ -222,14 +234,9 @@ void firmwareDialog::showProgress(int phase, int percent, int attempt) {
 }
 
 void firmwareDialog::updateFinished(int result) {
-    // The worker's work is done (its thread ends on its own, waited for later): the
-    // ports are this thread's again.
+    // The worker's work is done (its thread ends on its own, waited for later).
     if (worker->isRunning())
         return;
-    linkOwnership::setFirmwareUpdate(false);
-    // The joystick restarted, or stays in its monitor: the title says which.
-    if (mainWnd && result != firmwareUpdate::cancelled)
-        probed->applyTo(*mainWnd);
     phaseLabel->clear();
     if (result == firmwareUpdate::uploaded) {
         progress->setValue(100);
@@ -237,10 +244,23 @@ void firmwareDialog::updateFinished(int result) {
     } else {
         setProgressShown(false);
     }
+    // Told while the update still owns the links: no device notice and no auto-receive
+    // question comes before the outcome.
     firmwareUpdate::tellOutcome(result);
     if (result != firmwareUpdate::uploaded)
         firmwareStatusText->clear();
+    linkOwnership::setFirmwareUpdate(false);
     setUpdating(false);
+    // The joystick restarted, or stays in its monitor: this thread probes the links and
+    // the title says which.
+    if (mainWnd && result == firmwareUpdate::cancelled) {
+        mainWnd->SetWindowTitle();
+    } else if (mainWnd) {
+        mainWnd->linksReturned();
+    } else if (result != firmwareUpdate::cancelled) {
+        recordedWindow unseen;
+        sendReceive::tryConnectionState(unseen);
+    }
 }
 
 void firmwareDialog::showUpdateInProgress(const std::string& file, int percent) {

@@ -10,7 +10,6 @@ class QProgressBar;
 class QPushButton;
 class QShowEvent;
 class firmwareUpdateWorker;
-class recordedWindow;
 
 // "Firmware Settings": the joystick's firmware version, the choice of a firmware
 // binary file and the update that writes it into the joystick. The update's attempts
@@ -51,7 +50,9 @@ public:
     static std::string phaseText(int phase, int attempt);
 
 private:
-    void setUpdating(bool updating);
+    void setUpdating(bool running);
+    // Update and Check Firmware Version wait while a receive or an update owns the links.
+    void followLinkOwnership();
     void askSerialTest();
     void updateFinished(int result);
 
@@ -68,6 +69,7 @@ private:
     QPushButton* closeButton = nullptr;
     std::string shortenedFilename;
     std::unique_ptr<firmwareUpdateWorker> worker;
-    // The worker's probe of the links, for the window once the worker has ended.
-    std::unique_ptr<recordedWindow> probed;
+    bool imageChosen = false;
+    bool updating = false;
+    int ownershipListener = 0;
 };

@@ -54,10 +54,10 @@ bool firmwareUpdateWorker::awaitAnswer() {
     return reply.get();
 }
 
-void firmwareUpdateWorker::start(firmwareUpdate::options opts, std::function<void()> probe) {
+void firmwareUpdateWorker::start(firmwareUpdate::options opts) {
     join();
     done = false;
-    thread = std::thread([this, opts = std::move(opts), probe = std::move(probe)]() mutable {
+    thread = std::thread([this, opts = std::move(opts)]() mutable {
         if (!firmwareUpdate::serialLinkAnswers() && !awaitAnswer()) {
             done.store(true, std::memory_order_release);
             emit finished(firmwareUpdate::cancelled);
@@ -82,8 +82,6 @@ void firmwareUpdateWorker::start(firmwareUpdate::options opts, std::function<voi
             emit progressed(phase, percent, attempt);
         };
         const int result = firmwareUpdate::runAttempts(opts);
-        if (probe)
-            probe();
         done.store(true, std::memory_order_release);
         emit finished(result);
     });

@@ -11,9 +11,9 @@
 #include <thread>
 
 // The firmware update on a thread of its own, so the window keeps answering while the
-// joystick is flashed: the serial test's request, the attempts and the probe of the
-// links afterwards. The thread owns the ports until it ends; its only ways to the
-// widgets are the signals, delivered queued on the window's thread, and the one
+// joystick is flashed: the serial test's request and the attempts. The thread owns the
+// ports until it ends (the window's thread probes the links afterwards); its only ways
+// to the widgets are the signals, delivered queued on the window's thread, and the one
 // question it waits for (answerSerialTest).
 class firmwareUpdateWorker : public QObject {
     Q_OBJECT
@@ -23,9 +23,9 @@ public:
     // Waits for a running update: a flash is never abandoned half-way.
     ~firmwareUpdateWorker() override;
 
-    // Tests the settings link, runs firmwareUpdate::runAttempts with `opts` (whose
-    // callbacks it sets) and then `probe`, unless the user cancelled.
-    void start(firmwareUpdate::options opts, std::function<void()> probe);
+    // Tests the settings link and runs firmwareUpdate::runAttempts with `opts` (whose
+    // callbacks it sets), unless the user cancelled.
+    void start(firmwareUpdate::options opts);
     // Until the work is done; the thread's own end is waited for later.
     bool isRunning() const { return thread.joinable() && !done.load(std::memory_order_acquire); }
     // The answer to serialTestFailed: go on with the update or not.
@@ -57,8 +57,8 @@ private:
     bool abandoned = false;
 };
 
-// What a probe of the links on the worker would have done to the window, kept to be
-// done on the window's thread once the worker has ended.
+// A window for a probe of the links with no main window to show it (the dialog on its
+// own): what it was told is dropped.
 class recordedWindow : public sendReceive::exchangeWindow {
 public:
     void setSendReceiveEnabled(bool enabled) override { sendReceive = enabled; }

@@ -352,6 +352,9 @@ void mainWindow::sendClicked() {
 }
 
 void mainWindow::receiveClicked() {
+    // Refused before the question: a receive or an update owns the links.
+    if (linkOwnership::busy())
+        return;
     receiveAfterAsking(askToSaveChanges());
 }
 
@@ -395,15 +398,15 @@ void mainWindow::connectDialogButtons() {
 }
 
 void mainWindow::deviceArrived() {
-    // The update's worker owns the ports; it probes the links itself when it ends.
-    if (linkOwnership::firmwareUpdate())
+    // Whoever owns the links now probes them when it gives them back.
+    if (linkOwnership::busy())
         return;
     if (sendReceive::tryConnectionState(*this) && configFile::autoRetrieveSettings)
         receiveAfterAsking(askToSaveChanges());
 }
 
 void mainWindow::deviceRemoved() {
-    if (linkOwnership::firmwareUpdate())
+    if (linkOwnership::busy())
         return;
     sendReceive::tryConnectionState(*this);
 }

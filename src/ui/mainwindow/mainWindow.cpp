@@ -57,6 +57,10 @@ mainWindow::mainWindow() {
     titleRefresh->setSingleShot(true);
     titleRefresh->setInterval(0);
     connect(titleRefresh, &QTimer::timeout, this, [this] { SetWindowTitle(); });
+    deferredEvents = new QTimer(this);
+    deferredEvents->setSingleShot(true);
+    deferredEvents->setInterval(deferredEventMilliseconds);
+    connect(deferredEvents, &QTimer::timeout, this, &mainWindow::deferredDeviceEvents);
     progressTimer = new QTimer(this);
     progressTimer->setObjectName(QStringLiteral("timer2"));
     connect(progressTimer, &QTimer::timeout, this, [this] {
@@ -71,6 +75,7 @@ mainWindow::mainWindow() {
 }
 
 mainWindow::~mainWindow() {
+    linkOwnership::removeListener(ownershipListener);
     qApp->removeEventFilter(this);
     file::settingsLoaded = nullptr;
     modifySetting::refreshCopiedGroup = nullptr;
@@ -165,6 +170,7 @@ void mainWindow::startUp() {
     modifySetting::setOnConstantFromSettings(true);
     updateEnabling();
     updateMenuMarks();
+    ownershipListener = linkOwnership::addListener([this] { followLinkOwnership(); });
     // 12. the links
     if (sendReceive::tryConnectionState(*this) && configFile::autoRetrieveSettings) {
         sendReceive::receiveSettings(*this, false);
@@ -225,6 +231,10 @@ void mainWindow::updateEnabling() {
 }
 
 void mainWindow::SetWindowTitle() {
+    // The update's worker writes the link state the title shows; the title follows
+    // once the links are back.
+    if (linkOwnership::firmwareUpdate())
+        return;
     setWindowTitle(composeWindowTitle());
 }
 
@@ -321,8 +331,16 @@ QTimer* mainWindow::timer(int id) const {
 }
 
 void mainWindow::setSendReceiveEnabled(bool enabled) {
-    windowLayout->sendButton.window->setEnabled(enabled);
-    windowLayout->receiveButton.window->setEnabled(enabled);
+    sendReceiveWanted = enabled;
+    followLinkOwnership();
+}
+
+void mainWindow::followLinkOwnership() {
+    const bool free = !linkOwnership::busy();
+    windowLayout->sendButton.window->setEnabled(sendReceiveWanted && free);
+    windowLayout->receiveButton.window->setEnabled(sendReceiveWanted && free);
+    // Settings typed during a receive would be overwritten by the packets still to come.
+    windowLayout->tab.tabControl->setEnabled(!linkOwnership::settingsExchange());
 }
 
 void mainWindow::setOutputDisplayEnabled(bool enabled) {
@@ -402,31 +420,50 @@ void mainWindow::deviceEvents() {
         added = added || e.action == platform::usbDevices::event::kind::added;
         removed = removed || e.action == platform::usbDevices::event::kind::removed;
     }
-    // A firmware update owns the ports: the notice waits for its end.
-    if (linkOwnership::firmwareUpdate()) {
-        deferredAdded = deferredAdded || added;
-        deferredRemoved = deferredRemoved || removed;
-        QTimer::singleShot(deferredEventMilliseconds, this, &mainWindow::deferredDeviceEvents);
+    if (removed)
+        sendReceive::noticeRemoval(); // a receive whose interface went ends as link lost
+    deferredAdded = deferredAdded || added;
+    deferredRemoved = deferredRemoved || removed;
+    if (mustWait()) {
+        deferDeviceEvents();
         return;
     }
+    deferredDeviceEvents();
+}
+
+bool mainWindow::mustWait() const {
+    // A dialog open over the window holds a copy of settings that its Set/Close writes
+    // back; a receive now would be overwritten by it.
+    return linkOwnership::busy() || QApplication::activeModalWidget() != nullptr;
+}
+
+void mainWindow::deferDeviceEvents() {
+    if (!deferredEvents->isActive())
+        deferredEvents->start();
+}
+
+void mainWindow::deferredDeviceEvents() {
+    if (!deferredAdded && !deferredRemoved && !deferredAutoReceive)
+        return;
+    if (mustWait()) {
+        deferDeviceEvents();
+        return;
+    }
+    const bool added = std::exchange(deferredAdded, false);
+    const bool removed = std::exchange(deferredRemoved, false);
+    const bool autoReceive = std::exchange(deferredAutoReceive, false);
     // One plug or unplug raises several events (tty, hidraw); one probe answers them.
     if (added)
         deviceArrived();
     else if (removed)
         deviceRemoved();
+    if (autoReceive && configFile::autoRetrieveSettings && sendReceive::activeState == 1)
+        receiveAfterAsking(askToSaveChanges());
 }
 
-void mainWindow::deferredDeviceEvents() {
-    if (!deferredAdded && !deferredRemoved)
-        return;
-    if (linkOwnership::firmwareUpdate()) {
-        QTimer::singleShot(deferredEventMilliseconds, this, &mainWindow::deferredDeviceEvents);
-        return;
+void mainWindow::linksReturned() {
+    if (sendReceive::tryConnectionState(*this)) {
+        deferredAutoReceive = true;
+        deferDeviceEvents();
     }
-    const bool added = std::exchange(deferredAdded, false);
-    deferredRemoved = false;
-    if (added)
-        deviceArrived();
-    else
-        deviceRemoved();
 }

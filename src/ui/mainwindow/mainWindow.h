@@ -69,6 +69,10 @@ public:
     void deviceArrived();
     void deviceRemoved();
     void SetWindowTitle();
+    // A firmware update has ended and given the links back: they are probed here, on
+    // the window's thread; a link that came up is read once no dialog is open, when
+    // auto-receive is on.
+    void linksReturned();
 
     QAction* menuAction(int id) const;
     mainWindowLayout& layout() { return *windowLayout; }
@@ -126,8 +130,13 @@ private:
     void openStartFile(bool configRead);
     void watchDevices();
     void deviceEvents();
-    // Device notices that came while a firmware update owned the ports.
+    // Device notices (and an auto-receive after an update) wait while an exchange or an
+    // update owns the links or a modal dialog is open: one pending timer for all.
+    bool mustWait() const;
+    void deferDeviceEvents();
     void deferredDeviceEvents();
+    // Controls that start an exchange follow who owns the links.
+    void followLinkOwnership();
     void takeFocusAway();
     // The mode being edited follows the selected tab.
     void followSelectedTab();
@@ -160,7 +169,13 @@ private:
     QTimer* titleRefresh = nullptr;
     bool deferredAdded = false;
     bool deferredRemoved = false;
+    bool deferredAutoReceive = false;
+    QTimer* deferredEvents = nullptr;
     static constexpr int deferredEventMilliseconds = 50;
+    int ownershipListener = 0;
+    // What setSendReceiveEnabled last asked for; an exchange that owns the links keeps
+    // the buttons off meanwhile.
+    bool sendReceiveWanted = false;
     int naturalHeight = fullHeight;
     // The frame the window was last fitted with.
     QSize fittedFrame;

@@ -8,14 +8,17 @@
 #include "sim/bootmonitor/TargetMemory.h"
 #include "sim/joystick/Joystick.h"
 #include "sim/targets/TargetChips.h"
+#include "ui/devicedialogs/diagnosticOptionsDialog.h"
 #include "ui/devicedialogs/firmwareDialog.h"
 #include "ui/mainwindow/mainWindow.h"
+#include "ui/mainwindow/mainWindowLayout.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <cstdio>
 #include <fstream>
@@ -273,6 +276,86 @@ TEST_F(firmwareUpdateDialog, aFailingUpdateTriesFiveTimesAndTheTitleTellsTheBoot
     EXPECT_EQ(chip.memory.resetRequests(), 0);
     EXPECT_TRUE(titleIs(QStringLiteral("Marlovan Settings - Connected: Bootloader Mode")))
         << window->windowTitle().toStdString();
+}
+
+// A real press of the button: the release and the focus the disabled button loses both
+// arm the window's title refresh, which composes the title (and the block behind its
+// '*') while the worker runs its serial test and attempts. The title waits for the
+// links to come back; the worker's request is the only packet on the line.
+TEST_F(firmwareUpdateDialog, aMousePressStartsTheUpdateWhileTheTitleWaitsForTheLinks) {
+    mainWindow& w = startJoystick();
+    w.show();
+    firmwareDialog d(window.get());
+    d.show();
+    chooseImage(d, 4096);
+    QPushButton* upload = child<QPushButton>(d, firmwareDialog::uploadId);
+    upload->setFocus();
+    const QString before = w.windowTitle();
+    int titleChangesDuringUpdate = 0;
+    QObject::connect(&w, &QWidget::windowTitleChanged,
+                     [&] { titleChangesDuringUpdate += linkOwnership::firmwareUpdate() ? 1 : 0; });
+    // More title refreshes while the worker runs, as typing in the window would arm.
+    QTimer refresh;
+    QObject::connect(&refresh, &QTimer::timeout, [&] { w.SetWindowTitle(); });
+    refresh.start(1);
+
+    testing::internal::CaptureStdout();
+    QTest::mouseClick(upload, Qt::LeftButton);
+    EXPECT_TRUE(d.updateRunning());
+    const bool ended = processUntil([&] { return !d.updateRunning() && upload->isEnabled(); });
+    testing::internal::GetCapturedStdout();
+    refresh.stop();
+    ASSERT_TRUE(ended);
+
+    EXPECT_TRUE(script.boxes().empty()) << script.boxes()[0].caption; // no failed serial test
+    EXPECT_EQ(child<QLabel>(d, firmwareDialog::statusTextId)->text(), "Uploaded stick.bin");
+    EXPECT_EQ(titleChangesDuringUpdate, 0) << before.toStdString();
+    EXPECT_TRUE(titleIs(QStringLiteral("Marlovan Settings - Connected (pts/")))
+        << window->windowTitle().toStdString();
+    EXPECT_EQ(chip.memory.resetRequests(), 1);
+}
+
+// A HID receive owns the links while its ticks run: an update, a diagnostic request and
+// a second receive are refused (their controls disabled) until it has ended.
+TEST_F(firmwareUpdateDialog, aReceiveInProgressRefusesAnUpdateARequestAndAnotherReceive) {
+    sim::JoystickOptions options;
+    options.serial = false;
+    options.hidOptions.blockRepeatMs = 20; // a receive of a few hundred milliseconds
+    joystick = std::make_unique<sim::Joystick>(options);
+    mainWindow& w = start();
+    ASSERT_EQ(sendReceive::currentConnection, sendReceive::connectionHid);
+    firmwareDialog d(window.get());
+    chooseImage(d, 1000);
+    diagnosticOptionsDialog diagnostics(window.get());
+    QPushButton* upload = child<QPushButton>(d, firmwareDialog::uploadId);
+    QPushButton* errors = child<QPushButton>(diagnostics, diagnosticOptionsDialog::checkErrorsId);
+    QPushButton* receive = w.layout().receiveButton.window;
+    ASSERT_TRUE(upload->isEnabled());
+
+    script.answer(platform::dialogs::button::ok); // "Retrieve all settings from joystick?"
+    w.receiveClicked();
+    ASSERT_TRUE(linkOwnership::settingsExchange());
+    EXPECT_FALSE(upload->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(d, firmwareDialog::checkVersionId)->isEnabled());
+    EXPECT_FALSE(errors->isEnabled());
+    EXPECT_FALSE(receive->isEnabled());
+    EXPECT_FALSE(w.layout().sendButton.window->isEnabled());
+    // Refused in code too, not only by the disabled controls.
+    d.updateFirmware();
+    EXPECT_FALSE(d.updateRunning());
+    EXPECT_FALSE(linkOwnership::firmwareUpdate());
+    diagnostics.checkErrors();
+    w.receiveClicked();
+    w.sendClicked();
+
+    ASSERT_TRUE(processUntil([] { return !linkOwnership::settingsExchange(); }));
+    ASSERT_EQ(script.boxes().size(), 2u);
+    EXPECT_EQ(script.boxes()[0].caption, "Continue?");
+    EXPECT_EQ(script.boxes()[1].text, "Received via HID");
+    EXPECT_TRUE(upload->isEnabled());
+    EXPECT_TRUE(errors->isEnabled());
+    EXPECT_TRUE(receive->isEnabled());
+    EXPECT_EQ(child<QLabel>(d, firmwareDialog::statusTextId)->text(), "");
 }
 
 // The serial test's question is still asked before anything runs; cancelling it ends the
