@@ -67,7 +67,9 @@ int PosixSerialPort::write(const std::uint8_t* buffer, int size) {
         return -1;
     if (size <= 0)
         return 0;
-    return device.write(buffer, static_cast<std::size_t>(size));
+    // A monitor that stops reading would otherwise hold the update for good; a write
+    // that goes through is not slowed down by the limit.
+    return device.write(buffer, static_cast<std::size_t>(size), writeTimeLimit);
 }
 
 int PosixSerialPort::get() {

@@ -3,6 +3,7 @@
 #include "firmwareuploader/SerialPort.h"
 #include "platform/tty.h"
 
+#include <chrono>
 #include <string>
 
 // A serial port on a tty device node. The name is the kernel's tty name ("ttyACM0",
@@ -27,6 +28,10 @@ public:
 
     // The device node opened for this port.
     std::string devicePath() const;
+
+    // The longest a write may wait for the other side to take its bytes; what was
+    // written by then is the count.
+    static constexpr std::chrono::milliseconds writeTimeLimit{2000};
 
 private:
     platform::tty device;

@@ -37,6 +37,9 @@ constexpr const char* noConnectionMessage =
 // Whether a settings link or the boot monitor was known when the update began; a
 // monitor that cannot be found is then worth more attempts.
 bool linkKnown = false;
+// No attempt follows this one: a joystick whose flash it did not touch goes back to
+// its firmware rather than waiting in its monitor for an attempt that never comes.
+bool finalAttempt = false;
 
 void tell(const options& opts, phase p, double fraction) {
     if (opts.report)
@@ -146,6 +149,7 @@ int flashOnPort(const std::string& portName, const options& opts) {
     PosixPortFactory portFactory;
     FlashFactory flashFactory;
     Flash::Ptr flash;
+    bool connected = false;
     bool erasing = false;
 
     try {
@@ -154,6 +158,7 @@ int flashOnPort(const std::string& portName, const options& opts) {
             firmwareUploadErrorMessage = "No device found on " + portName + "\n";
             return attemptFailed;
         }
+        connected = true;
         const std::uint32_t chipId = samba.connectedChipId();
         try {
             flash = flashFactory.create(samba, chipId);
@@ -202,6 +207,11 @@ int flashOnPort(const std::string& portName, const options& opts) {
                                      (erasing ? "The flash was erased; the joystick stays in "
                                                 "its boot monitor."
                                               : resetUnwritten(samba));
+    } catch (...) {
+        // Told by the caller as it is; only the joystick's state changes.
+        if (finalAttempt && connected && !erasing)
+            resetUnwritten(samba);
+        throw;
     }
     return refused;
 }
@@ -298,7 +308,9 @@ int runAttempts(const options& opts) {
     for (int failures = 0;;) {
         if (opts.attemptStarted)
             opts.attemptStarted(failures + 1);
+        finalAttempt = failures + 1 >= maxAttempts;
         const int result = attempt(opts);
+        finalAttempt = false;
         if (result == uploaded || result == refused)
             return result;
         if ((result == notStarted && failures == 0) || ++failures >= maxAttempts)

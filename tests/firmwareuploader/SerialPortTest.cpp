@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -100,6 +101,21 @@ TEST(PosixSerialPort, readGoesOnWhileBytesKeepComing) {
     EXPECT_EQ(count, 25);
     EXPECT_EQ(buffer[24], 24);
     EXPECT_GT(took, std::chrono::milliseconds(500)); // longer than one time-out
+}
+
+// A boot monitor that stops reading: the line's buffers fill up and the write ends at
+// its time limit with what went through, instead of waiting for good.
+TEST(PosixSerialPort, aWriteNobodyReadsEndsAtItsTimeLimit) {
+    sim::PseudoTerminal device; // never read
+    PosixSerialPort port(device.slavePath(), true);
+    ASSERT_TRUE(port.open());
+    std::vector<std::uint8_t> image(1 << 20, 0x5A);
+    const auto start = clock_type::now();
+    const int written = port.write(image.data(), static_cast<int>(image.size()));
+    const auto took = clock_type::now() - start;
+    EXPECT_LT(written, static_cast<int>(image.size()));
+    EXPECT_GE(took, PosixSerialPort::writeTimeLimit - std::chrono::milliseconds(50));
+    EXPECT_LT(took, std::chrono::seconds(30)); // bounded; the figure is for a hung test
 }
 
 TEST(PosixSerialPort, getAndPutCarryHighBytesWithoutSignExtension) {

@@ -207,6 +207,32 @@ TEST_F(sequenceTest, attemptsFailingAtTheMonitorCloseItsPortAndLeaveTheChipInIt)
     }
 }
 
+// Every attempt fails before the erase (a flash controller that never gets ready while
+// the print-out reads its state): no attempt is left to flash the chip, so the last one
+// resets it and the joystick returns to the firmware it still has.
+TEST_F(sequenceTest, theLastFailedAttemptResetsAChipWhoseFlashItDidNotTouch) {
+    standaloneMonitor target(eefcWithId(0x285E0A60));
+    sim::FlashFaults stuck;
+    stuck.neverReady = true;
+    target.chip.controller->setFaults(stuck);
+    sendReceive::currentConnection = sendReceive::connectionBootMonitor;
+    target.chip.memory.pokeWord(0x80100, 0x12345678);
+    chooseImage("fw.bin", imagefiles::pattern(1000, 5));
+    updaterig::progressLog progress;
+    firmwareUpdate::options opts;
+    opts.report = progress.callback();
+    opts.printout = true;
+
+    EXPECT_EQ(upload(opts), firmwareUpdate::attemptFailed);
+    EXPECT_EQ(attempts(progress), firmwareUpdate::maxAttempts);
+    EXPECT_EQ(progress.count(phase::erase, 0.0), 0);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].caption, "Upload failed");
+    EXPECT_TRUE(updaterig::eventually([&] { return target.chip.memory.resetRequests() == 1; }));
+    EXPECT_EQ(target.chip.memory.peekWord(0x80100), 0x12345678u);
+    EXPECT_TRUE(updaterig::portIsFree(target.monitor->portPath()));
+}
+
 TEST_F(sequenceTest, cancellingTheSerialTestWarningKeepsTheLinkAndTheJoystickAsTheyWere) {
     auto chip = updaterig::nvmChip();
     auto joystick = updaterig::joystickOn(*chip);

@@ -15,6 +15,7 @@
 #include "ui/mainwindow/mainWindowLayout.h"
 #include "ui/widgets/settingsLineEdit.h"
 
+#include <QDialog>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSlider>
@@ -286,6 +287,26 @@ TEST_F(exchange, theDeviceWatchNoticesPlugAndUnplug) {
     ASSERT_TRUE(QTest::qWaitFor([] { return sendReceive::activeState == 0; }, 20000));
     EXPECT_EQ(w.windowTitle(), "Marlovan Settings - Not Connected");
     EXPECT_FALSE(w.layout().sendButton.window->isEnabled());
+    EXPECT_TRUE(script.boxes().empty());
+}
+
+// A dialog open over the window holds settings of its own: an unplug noticed meanwhile
+// waits until it closes, then one probe answers all the notices.
+TEST_F(exchange, noticesWaitUntilAModalDialogCloses) {
+    mainWindow& w = startWith(true, false);
+    ASSERT_EQ(sendReceive::activeState, 1);
+    QDialog modal(&w);
+    bool linkKeptWhileOpen = false;
+    QTimer::singleShot(0, &modal, [&] {
+        joystick->unplug();
+        QTest::qWait(500); // the watch's notices arrive and wait
+        linkKeptWhileOpen = sendReceive::activeState == 1;
+        modal.done(1);
+    });
+    modal.exec();
+    EXPECT_TRUE(linkKeptWhileOpen);
+    ASSERT_TRUE(QTest::qWaitFor([] { return sendReceive::activeState == 0; }, 20000));
+    EXPECT_EQ(w.windowTitle(), "Marlovan Settings - Not Connected");
     EXPECT_TRUE(script.boxes().empty());
 }
 
