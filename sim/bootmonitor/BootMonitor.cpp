@@ -261,6 +261,9 @@ void BootMonitor::receiveBlock(std::uint32_t addr, std::uint32_t size) {
         naksLeft = xmodem.naks;
         if (data.size() > size)
             data.resize(size);
+        memory.writeBlock(addr, data);
+        xmodem.acknowledgeEnd();
+        return;
     }
     memory.writeBlock(addr, data);
 }

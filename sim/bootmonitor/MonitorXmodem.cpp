@@ -1,6 +1,7 @@
 #include "sim/bootmonitor/MonitorXmodem.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace sim {
 
@@ -50,7 +51,7 @@ std::vector<std::uint8_t> MonitorXmodem::receive() {
             continue;
         }
         if (first == eot) {
-            putByte(line, ack);
+            endPending = true;
             return data;
         }
         if (first == can)
@@ -94,6 +95,11 @@ std::vector<std::uint8_t> MonitorXmodem::receive() {
         putByte(line, ack);
     }
     return {};
+}
+
+void MonitorXmodem::acknowledgeEnd() {
+    if (std::exchange(endPending, false))
+        putByte(line, ack);
 }
 
 bool MonitorXmodem::send(const std::vector<std::uint8_t>& bytes) {

@@ -25,8 +25,10 @@ public:
     int lostAcks = 0;
 
     // Asks with "C" and takes blocks until EOT. Returns the data (whole blocks), or
-    // an empty vector when the sender never started or gave up.
+    // an empty vector when the sender never started or gave up. The EOT is acknowledged
+    // by acknowledgeEnd, once the data is stored: a sender may read it back at once.
     std::vector<std::uint8_t> receive();
+    void acknowledgeEnd();
     // Waits for "C" and sends the bytes (the last block padded with zeros), then EOT.
     // False when the receiver never asked or stopped acknowledging.
     bool send(const std::vector<std::uint8_t>& bytes);
@@ -35,6 +37,7 @@ public:
     static std::uint16_t crc16(const std::uint8_t* data, std::size_t size);
 
 private:
+    bool endPending = false;
     PseudoTerminal& line;
     std::function<int(int)> input;
 };
