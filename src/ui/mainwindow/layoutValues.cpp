@@ -131,4 +131,20 @@ void mainWindowLayout::updateDisableToggledDisplays(int m) {
 
 void mainWindowLayout::updateSettingFromModeConstants(bool afterEdit, int group) {
     modifySetting::updateSettingFromModeConstants(afterEdit, group);
+    if (afterEdit && edited)
+        edited(group, group == modifySetting::baseSensitivityGroup ||
+                          group == modifySetting::smoothingGroup);
+}
+
+std::string mainWindowLayout::groupName(int group) {
+    static const char* const names[modifySetting::groupCount] = {
+        "Base Sensitivity", "Smoothing",         "Axis Disabled",      "Axis Inverted",
+        "Axis Sensitivity", "Axis Asymmetry",    "Axis Base Deadzone", "Axis Var. Deadzone",
+        "Axis Curvature",   "Reordered Axes",    "Cruise Control",     "Knob Add to Axis",
+        "Disabled Buttons", "Toggled Buttons",   "Autofire",           "Modified Buttons",
+        "Motor Constant",   "Motor Pulse",       "Handle Center",      "Disable Hat Switch",
+        "Knob Inverted",    "Knob Use Deadzone", "Knob Minimum",       "Knob Maximum",
+        "Knob Center",      "Knob Deadzone End",
+    };
+    return group >= 0 && group < modifySetting::groupCount ? names[group] : "Edit";
 }

@@ -71,6 +71,7 @@ void mainWindow::SetMainMenu() {
     addFirmwareUpdateItem(configMenu);
     addGameProfilesMenu(configMenu, this);
     addViewMenu();
+    addEditMenu();
     QMenu* help = bar->addMenu(QStringLiteral("&Help"));
     addUserGuideItem(help);
     addTroubleshootingItem(help);
@@ -181,9 +182,9 @@ void mainWindow::fileOpened() {
     recentFiles::remember(file::active);
     followSelectedTab();
     updateEnabling();
-    // The settings as the window shows them (it corrects values out of range) are the
-    // ones without changes.
+    // The settings as opened (held to the values' rules) are the ones without changes.
     file::markUnchanged();
+    stepDone("Open");
     SetWindowTitle();
 }
 
@@ -239,6 +240,7 @@ void mainWindow::command(int id) {
             settings::init();
             settings::normalise();
             windowLayout->setAllValuesFromSettings();
+            stepDone("New");
             file::clear();
             file::markUnchanged();
             SetWindowTitle();
@@ -379,6 +381,7 @@ void mainWindow::resetClicked() {
     // one, the defaults are where a new file starts.
     if (file::active.empty())
         file::markUnchanged();
+    stepDone("Reset to Defaults");
     updateEnabling();
     SetWindowTitle();
 }

@@ -1,4 +1,5 @@
 #include "ui/mainwindow/mainWindow.h"
+#include "ui/widgets/dialogRegistry.h"
 
 #include "device/accessHint.h"
 #include "device/hidConnection.h"
@@ -79,6 +80,7 @@ mainWindow::~mainWindow() {
     qApp->removeEventFilter(this);
     file::settingsLoaded = nullptr;
     modifySetting::refreshCopiedGroup = nullptr;
+    dialogRegistry::afterRun = nullptr;
     // The controls go before the layout that their signals call into.
     delete takeCentralWidget();
     if (winLayout == windowLayout.get())
@@ -168,6 +170,7 @@ void mainWindow::startUp() {
     file::markUnchanged();
     // 10.-11.
     modifySetting::setOnConstantFromSettings(true);
+    startSteps();
     updateEnabling();
     updateMenuMarks();
     ownershipListener = linkOwnership::addListener([this] { followLinkOwnership(); });
@@ -323,6 +326,7 @@ void mainWindow::fitTo(QSize available) {
 
 void mainWindow::settingsReceived() {
     file::markUnchanged();
+    stepDone("Receive");
     SetWindowTitle();
 }
 

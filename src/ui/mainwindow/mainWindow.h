@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/exchangeWindow.h"
+#include "ui/mainwindow/undoHistory.h"
 
 #include <QMainWindow>
 #include <map>
@@ -56,6 +57,11 @@ public:
 
     mainWindow();
     ~mainWindow() override;
+
+    // Undo and redo of the steps that changed the settings (Edit menu).
+    void undoStep();
+    void redoStep();
+    undoHistory& history() { return steps; }
 
     // A menu command or accelerator by id.
     void command(int id);
@@ -117,6 +123,12 @@ private:
     QAction* addCommand(QMenu* menu, const char* text, int id, bool checkable = false);
     void addFirmwareUpdateItem(QMenu* config);
     void addViewMenu();
+    void addEditMenu();
+    // A step that may have changed the settings ended; it can be undone under `name`.
+    void stepDone(const std::string& name, bool merge = false);
+    void updateUndoActions();
+    // Every step from here on can be undone.
+    void startSteps();
     void addUserGuideItem(QMenu* help);
     void addTroubleshootingItem(QMenu* help);
     void showTroubleshooting();
@@ -157,6 +169,9 @@ private:
 
     std::unique_ptr<mainWindowLayout> windowLayout;
     std::map<int, QAction*> actions;
+    undoHistory steps;
+    QAction* undoAction = nullptr;
+    QAction* redoAction = nullptr;
     QTimer* receiveTimer = nullptr;
     QTimer* progressTimer = nullptr;
     std::unique_ptr<platform::usbDevices::watch> deviceWatch;

@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <functional>
+#include <string>
 
 class QCheckBox;
 class QProgressBar;
@@ -59,6 +60,12 @@ public:
 
     // A control of group `group` on a page of `mode` may be edited.
     static bool allowed(int mode, int group);
+
+    // Called after every committed edit of a page (group, and whether it continues the
+    // last one, as a slider dragged does).
+    std::function<void(int group, bool merge)> edited;
+    // "Axis Sensitivity": a group as the user knows it.
+    static std::string groupName(int group);
 
     // Called to mark the settings file as changed by a settings check box.
     std::function<void()> fileChangedByCheckBox;

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 class QDialog;
@@ -38,6 +39,10 @@ inline constexpr int gameProfilesDialog = 2200;
 using opener = std::function<int(QWidget* owner)>;
 
 void add(int templateId, opener open);
+
+// Called with the dialog's name ("Autofire") after each run: where the window takes a
+// settings dialog's Set/Close as one step to undo. Empty when nothing listens.
+extern std::function<void(const std::string& name)> afterRun;
 bool has(int templateId);
 // The dialog's result, or 0 when no dialog with that template exists.
 int run(int templateId, QWidget* owner);
