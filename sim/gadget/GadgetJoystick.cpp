@@ -336,6 +336,25 @@ void GadgetJoystick::pumpSerial() {
     closeBoth();
 }
 
+namespace {
+
+// Opens whichever end of a HID pump is closed: the gadget's node and the simulated
+// joystick's device. False, after a short pause, while either is missing.
+bool openHidEnds(const std::string& path, int& fd, const std::string& simPath,
+                 std::unique_ptr<platform::hid::device>& device) {
+    if (fd < 0)
+        fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    if (!device)
+        device = platform::hid::open(simPath).handle;
+    if (fd < 0 || !device) {
+        std::this_thread::sleep_for(20ms);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 void GadgetJoystick::pumpHidOut() {
     // Output reports from the host: report ID first, as hidraw wrote them.
     const std::string path = joystickGadget.hidPath();
@@ -344,14 +363,8 @@ void GadgetJoystick::pumpHidOut() {
     std::unique_ptr<platform::hid::device> device;
     std::uint8_t buffer[64];
     while (!stopping) {
-        if (fd < 0)
-            fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-        if (!device)
-            device = platform::hid::open(simPath).handle;
-        if (fd < 0 || !device) {
-            std::this_thread::sleep_for(20ms);
+        if (!openHidEnds(path, fd, simPath, device))
             continue;
-        }
         pollfd p{fd, POLLIN, 0};
         if (::poll(&p, 1, 20) <= 0)
             continue;
@@ -376,14 +389,8 @@ void GadgetJoystick::pumpHidIn() {
     std::unique_ptr<platform::hid::device> device;
     std::uint8_t buffer[64];
     while (!stopping) {
-        if (fd < 0)
-            fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-        if (!device)
-            device = platform::hid::open(simPath).handle;
-        if (fd < 0 || !device) {
-            std::this_thread::sleep_for(20ms);
+        if (!openHidEnds(path, fd, simPath, device))
             continue;
-        }
         int n = device->read(buffer, sizeof buffer, 20);
         if (n < 0) {
             device.reset();

@@ -10,12 +10,14 @@
 
 namespace cliRunner {
 
-result run(const std::vector<std::string>& args, unsigned limitSeconds) {
-    testSupport::tempDir capture;
-    std::string outPath = capture.file("out"), errPath = capture.file("err");
+namespace {
+
+// The CLI with `args`, its output and errors into the two files; it is ended by
+// SIGALRM after `limitSeconds` (0: no limit).
+pid_t spawn(const std::vector<std::string>& args, const std::string& outPath,
+            const std::string& errPath, unsigned limitSeconds) {
     std::vector<std::string> argv{MARLOVAN_CLI_PATH};
     argv.insert(argv.end(), args.begin(), args.end());
-
     pid_t child = fork();
     if (child == 0) {
         int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -31,6 +33,15 @@ result run(const std::vector<std::string>& args, unsigned limitSeconds) {
         execv(raw[0], raw.data());
         _exit(127);
     }
+    return child;
+}
+
+} // namespace
+
+result run(const std::vector<std::string>& args, unsigned limitSeconds) {
+    testSupport::tempDir capture;
+    std::string outPath = capture.file("out"), errPath = capture.file("err");
+    pid_t child = spawn(args, outPath, errPath, limitSeconds);
     result r;
     int status = 0;
     if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status))
@@ -53,22 +64,7 @@ background::background(const std::vector<std::string>& args) {
     folder = ::mkdtemp(pattern);
     outPath = folder + "/out";
     errPath = folder + "/err";
-    std::vector<std::string> argv{MARLOVAN_CLI_PATH};
-    argv.insert(argv.end(), args.begin(), args.end());
-    child = fork();
-    if (child == 0) {
-        int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0)
-            _exit(127);
-        std::vector<char*> raw;
-        for (auto& a : argv)
-            raw.push_back(a.data());
-        raw.push_back(nullptr);
-        alarm(120); // a hang ends the test rather than the test run
-        execv(raw[0], raw.data());
-        _exit(127);
-    }
+    child = spawn(args, outPath, errPath, 120); // a hang ends the test, not the test run
 }
 
 background::~background() {
