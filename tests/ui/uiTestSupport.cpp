@@ -9,9 +9,13 @@
 #include "settings/modifySetting.h"
 #include "settings/settings.h"
 #include "ui/mainwindow/mainWindow.h"
+#include "ui/mainwindow/mainWindowLayout.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -55,6 +59,13 @@ void uiTest::TearDown() {
     window.reset();
     sendReceive::reset();
     installed.reset();
+}
+
+void showPage(mainWindowLayout& layout, int page) {
+    QTabBar* bar = layout.tab.tabControl->tabBar();
+    ASSERT_LT(page, bar->count());
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(page).center());
+    ASSERT_EQ(layout.tab.selected(), page);
 }
 
 mainWindow& uiTest::start(const std::string& commandLine) {

@@ -10,6 +10,7 @@
 #include <string>
 
 class mainWindow;
+class mainWindowLayout;
 
 // The one QApplication of the test program (offscreen).
 void ensureApplication();
@@ -28,6 +29,10 @@ template <typename T> T* child(QWidget& parent, const QString& name) {
 template <typename T> T* child(QWidget& parent, int id) {
     return child<T>(parent, QString::number(id));
 }
+
+// Brings page `page` of the main window to the front by clicking its tab, as a user
+// does; a page's controls are built the first time it is shown.
+void showPage(mainWindowLayout& layout, int page);
 
 // A clean program state for one test: a configuration folder of its own (XDG), the
 // scripted dialogs installed, every module back at its start.

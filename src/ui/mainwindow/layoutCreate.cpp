@@ -31,12 +31,37 @@ void mainWindowLayout::create(QWidget* window) {
     clientHeight = window->height();
     createTopControls();
     createTabs();
-    for (int m = 0; m < settings::modeCount; ++m) {
+    buildPage(tab.selected());
+}
+
+int mainWindowLayout::pageOf(int mode, int group) {
+    return 2 * mode + (group <= modifySetting::axisCurvatureGroup ? 0 : 1);
+}
+
+void mainWindowLayout::buildPage(int i) {
+    if (i < 0 || i >= tabs::pageCount || tab.built[i])
+        return;
+    tab.built[i] = true;
+    QWidget* page = tab.pageWindows[i];
+    // Controls made on a page already on screen would stay hidden; made while it is
+    // hidden, they show with it.
+    const bool onScreen = page->isVisible();
+    if (onScreen)
+        page->hide();
+    const int m = i / 2;
+    if (i % 2 == 0)
         createAxisTabAreaControls(m);
+    else
         createOtherTabAreaControls(m);
-    }
-    for (QWidget* page : tab.pageWindows)
-        fitGroupBoxes(page);
+    fitGroupBoxes(page);
+    // Showing the settings only: nothing is written to them here.
+    for (int g = 0; g < modifySetting::groupCount; ++g)
+        if (pageOf(m, g) == i)
+            refreshGroup(m, g);
+    updateCheckBoxEffects();
+    updateModeConstantDisabling();
+    if (onScreen)
+        page->show();
 }
 
 void mainWindowLayout::createTopControls() {
@@ -94,4 +119,7 @@ void mainWindowLayout::createTabs() {
         tab.tabControl->addTab(page, QString::fromLatin1(tabs::names[i]));
     }
     tab.tabControl->setCurrentIndex(0);
+    tab.showing = [this](int page) { buildPage(page); };
+    QObject::connect(tab.tabControl, &QTabWidget::currentChanged, tab.tabControl,
+                     [this](int page) { buildPage(page); });
 }

@@ -76,16 +76,18 @@ void mainWindowLayout::updateCheckBoxEffects() {
 
 void mainWindowLayout::updateModeConstantDisabling() {
     for (int m = 0; m < settings::modeCount; ++m) {
-        if (!baseSensitivity[m].sliderWindow)
+        if (tab.built[2 * m]) {
+            baseSensitivity[m].setEnabled(allowed(m, ms::baseSensitivityGroup));
+            smoothing[m].setEnabled(allowed(m, ms::smoothingGroup));
+            for (auto& box : axisDisabled[m])
+                box.window->setEnabled(allowed(m, ms::axisDisabledGroup));
+        }
+        if (!tab.built[2 * m + 1])
             continue;
-        baseSensitivity[m].setEnabled(allowed(m, ms::baseSensitivityGroup));
-        smoothing[m].setEnabled(allowed(m, ms::smoothingGroup));
         setDisabledButtons[m].window->setEnabled(allowed(m, ms::disabledButtonsGroup));
         setToggledButtons[m].window->setEnabled(allowed(m, ms::toggledButtonsGroup));
         setHandleCenter[m].window->setEnabled(allowed(m, ms::handleCenterGroup));
         disableHatSwitch[m].window->setEnabled(allowed(m, ms::disableHatSwitchGroup));
-        for (auto& box : axisDisabled[m])
-            box.window->setEnabled(allowed(m, ms::axisDisabledGroup));
         for (int k = 0; k < settings::knobCount; ++k) {
             knobInverted[m][k].window->setEnabled(allowed(m, ms::knobInvertedGroup));
             knobUseDeadzone[m][k].window->setEnabled(allowed(m, ms::knobUseDeadzoneGroup));

@@ -24,6 +24,9 @@ void mainWindowLayout::setModeValuesFromSettings(int m) {
 
 void mainWindowLayout::refreshGroup(int m, int group) {
     namespace ms = modifySetting;
+    // A page not built yet shows its settings when it is.
+    if (!tab.built[pageOf(m, group)])
+        return;
     switch (group) {
     case ms::baseSensitivityGroup:
         baseSensitivity[m].showReference();

@@ -22,7 +22,11 @@ struct tabs {
 
     int controlId = 0;
     QWidget* pageWindows[pageCount] = {};
+    // A page's controls are built the first time it is shown.
+    bool built[pageCount] = {};
     QTabWidget* tabControl = nullptr;
+    // Called with the page brought to the front, before anyone else hears of it.
+    std::function<void(int page)> showing;
 
     // Makes the tab count match settings::numModes (two tabs per mode); when the
     // selected tab goes, the same kind of page of the last remaining mode is selected.
@@ -35,8 +39,13 @@ class mainWindowLayout {
 public:
     mainWindowLayout();
 
-    // Builds every control on `window` (the main window's client area).
+    // Builds the controls above the tabs and the page in front on `window` (the main
+    // window's client area); the other pages are built when first shown.
     void create(QWidget* window);
+    // Builds page `page`'s controls if they are not built yet, showing the settings.
+    void buildPage(int page);
+    // The page whose controls show group `group` of mode `mode`.
+    static int pageOf(int mode, int group);
     void createAxisTabAreaControls(int mode);
     void createAxisControls(const QString& title, const QString& axisName, int mode, int axis,
                             int x, int y);

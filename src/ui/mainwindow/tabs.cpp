@@ -33,6 +33,8 @@ void tabs::updateTabsPresent() {
     // The mode being edited follows the page in front, so a page's commands and the
     // enabling rules always work on the mode that page shows.
     const int now = tabControl->currentIndex();
+    if (showing)
+        showing(now);
     settings::activeMode = static_cast<std::uint8_t>(now / 2);
     modifySetting::onAxisTab = now % 2 == 0;
 }

@@ -291,6 +291,8 @@ TEST_F(curveDialogs, axisDialogCloseBoxStoresNothingAndUndoBringsBackTheMode) {
 // until the user moves it.
 TEST_F(curveDialogs, outOfRangeValuesOpenAtTheNearestBound) {
     mainWindowLayout& l = startOn(1, 0);
+    showPage(l, 1);
+    showPage(l, 0);
     const float bounds[][2] = {
         {0.1f, 10.0f}, {0.2f, 5.0f}, {0.0f, 1.0f}, {0.0f, 0.75f}, {1.0f, 4.0f}};
     const std::string path = tempPath("bad.jxc");
@@ -387,6 +389,8 @@ TEST_F(curveDialogs, axisDialogLocksWhatModeAHolds) {
 
 TEST_F(curveDialogs, axisSetCloseCopiesHeldGroupsIntoTheOtherModes) {
     mainWindowLayout& l = startOn(2, 0);
+    showPage(l, 2);
+    showPage(l, 0);
     std::fill(std::begin(ms::modeUseConstant), std::end(ms::modeUseConstant), true);
     for (int g = ms::axisSensitivityGroup; g <= ms::axisCurvatureGroup; ++g)
         ms::modeUseConstant[g] = false;

@@ -114,6 +114,7 @@ TEST_F(exchange, sendAndReceiveOverSerial) {
     l.receiveButton.window->click();
     EXPECT_EQ(script.boxes().back().text, "Received via serial");
     EXPECT_TRUE(modifySetting::modeUseConstant[modifySetting::smoothingGroup]);
+    showPage(l, 2);
     ASSERT_TRUE(QTest::qWaitFor([&] { return l.smoothing[1].sliderWindow->isEnabled(); }, 60000));
     EXPECT_FALSE(l.baseSensitivity[1].sliderWindow->isEnabled());
 }

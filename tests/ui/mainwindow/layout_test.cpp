@@ -5,6 +5,7 @@
 #include "settings/settings.h"
 #include "ui/mainwindow/mainWindow.h"
 #include "ui/mainwindow/mainWindowLayout.h"
+#include "ui/mainwindow/undoHistory.h"
 #include "ui/widgets/settingsEdit.h"
 #include "ui/widgets/settingsLineEdit.h"
 
@@ -80,7 +81,9 @@ TEST_F(layout, removingModesMovesTheSelectionToTheSameKindOfPage) {
 TEST_F(layout, modeBPagesEnableOnlyGroupsThatMayDiffer) {
     mainWindowLayout& l = startWithModes(2);
     ms::modeUseConstant[ms::axisAsymmetryGroup] = true;
-    l.tab.tabControl->setCurrentIndex(2);
+    showPage(l, 1);
+    showPage(l, 3);
+    showPage(l, 2);
     for (int a = 0; a < settings::axisCount; ++a) {
         SCOPED_TRACE(a);
         EXPECT_FALSE(l.axisSensitivity[1][a].window->isEnabled());
@@ -99,7 +102,8 @@ TEST_F(layout, modeBPagesEnableOnlyGroupsThatMayDiffer) {
 
 TEST_F(layout, cruiseControlAndDeadzoneEndFollowTheirSwitches) {
     mainWindowLayout& l = startWithModes(2);
-    l.tab.tabControl->setCurrentIndex(1);
+    showPage(l, 3);
+    showPage(l, 1);
     EXPECT_TRUE(l.useCruiseControl[0].window->isEnabled());
     EXPECT_FALSE(l.setCruiseControl[0].window->isEnabled());
     l.useCruiseControl[0].window->click();
@@ -125,6 +129,8 @@ TEST_F(layout, anAxisDisabledBoxDisablesItsRow) {
     mainWindowLayout& l = startWithModes(2);
     ms::modeUseConstant[ms::axisCurvatureGroup] = true;
     settings::modes[1].axes[3].disabled = true; // the other mode does not matter
+    showPage(l, 2);
+    showPage(l, 0);
     l.axisDisabled[0][3].window->click();
     EXPECT_TRUE(settings::modes[0].axes[3].disabled);
     settingsEdit* row[] = {&l.axisSensitivity[0][3], &l.axisAsymmetry[0][3],
@@ -150,6 +156,9 @@ TEST_F(layout, anAxisDisabledBoxDisablesItsRow) {
 
 TEST_F(layout, editsInModeAAreCopiedToHeldConstantModes) {
     mainWindowLayout& l = startWithModes(3);
+    showPage(l, 1);
+    showPage(l, 4);
+    showPage(l, 0);
     settingsEdit& edit = l.axisSensitivity[0][1];
     edit.window->setText("2");
     emit edit.window->focusLost();
@@ -239,6 +248,8 @@ TEST_F(layout, buttonCountsAndDiagnosticsIndicator) {
     settings::modes[1].disabledButtons.buttons = (1u << 0) | (1u << 5) | (1u << 31);
     settings::modes[1].toggledButtons.buttons = 0xFu;
     settings::loadCellDiagnosticMode = true;
+    showPage(l, 1);
+    showPage(l, 3);
     l.setAllValuesFromSettings();
     EXPECT_EQ(l.disabledButtonsLabel[1].window->text(), "Disabled Buttons: 3");
     EXPECT_EQ(l.toggledButtonsLabel[1].window->text(), "Toggled Buttons: 4");
@@ -307,8 +318,31 @@ TEST_F(layout, knobControlledValuesShowKnob) {
     EXPECT_FLOAT_EQ(base.value, 1.0f);
 }
 
+// Pages are built when first shown; building and showing one only shows the settings,
+// so what is sent and saved does not depend on which pages the user looked at.
+TEST_F(layout, buildingAndShowingPagesWritesNothing) {
+    mainWindowLayout& l = startWithModes(3);
+    // Values no box shows as they are stored: many digits, off the slider's grid,
+    // exponent form, out of range.
+    settings::modes[1].axes[2].sensitivity.value = 1.2345678f;
+    settings::modes[2].axes[0].baseDeadzone.value = 1.23456e-05f;
+    settings::modes[2].axes[5].curvature.value = 7.5f;
+    settings::modes[1].smoothing.value = 0.0005f;
+    settings::modes[2].baseSensitivity.value = 1.001f;
+    settings::modes[1].knobRange[1].minimum = 60000;
+    const undoHistory::snapshot before = undoHistory::snapshot::take();
+    for (int page : {3, 1, 4, 2, 5, 0, 4})
+        showPage(l, page);
+    EXPECT_TRUE(undoHistory::snapshot::take().sameAs(before));
+    EXPECT_EQ(settings::modes[1].axes[2].sensitivity.value, 1.2345678f);
+    EXPECT_EQ(settings::modes[2].axes[0].baseDeadzone.value, 1.23456e-05f);
+    EXPECT_EQ(settings::modes[1].smoothing.value, 0.0005f);
+    EXPECT_FALSE(window->windowTitle().contains('*'));
+}
+
 TEST_F(layout, controlsCarryTheirPlacesCaptionsAndTips) {
     mainWindowLayout& l = startWithModes(1);
+    showPage(l, 1);
     EXPECT_EQ(l.sendButton.window->geometry(), QRect(20, 15, 50, 25));
     EXPECT_EQ(l.sendButton.window->text(), "Send");
     EXPECT_EQ(l.sendButton.window->toolTip(), "Sends all settings to the connected joystick.");
@@ -327,6 +361,11 @@ TEST_F(layout, controlsCarryTheirPlacesCaptionsAndTips) {
     EXPECT_EQ(l.knobDeadzoneEnd[0][1].window->geometry().topLeft(), QPoint(358 + 152, 311 + 145));
     // The run-time ids start at 10000 with the Send button and never repeat.
     EXPECT_EQ(l.sendButton.id, 10000);
+    // Every page built, in any order: the ids of pages made late stay unique.
+    settings::numModes = 3;
+    l.setAllValuesFromSettings();
+    for (int page = tabs::pageCount - 1; page >= 0; --page)
+        showPage(l, page);
     QSet<QString> names;
     for (QWidget* w : l.tab.tabControl->window()->findChildren<QWidget*>()) {
         bool numeric = false;

@@ -22,8 +22,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
-#include <QStatusBar>
 #include <QSlider>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTest>
@@ -57,6 +57,7 @@ TEST_F(shell, startsWithDefaultsWithoutConfigurationOrFile) {
     EXPECT_EQ(l.axisSensitivity[0][0].window->text(), "1");
     EXPECT_EQ(l.axisBaseDeadzone[0][4].window->text(), "0.1");
     EXPECT_EQ(l.axisCurvature[0][5].window->text(), "1.4");
+    showPage(l, 1);
     EXPECT_EQ(l.knobMaximum[0][1].window->text(), "3375");
     EXPECT_EQ(l.baseSensitivity[0].sliderWindow->value(), 500);
     EXPECT_EQ(l.smoothing[0].sliderWindow->value(), 100);

@@ -471,7 +471,8 @@ TEST_F(featureDialogs, aDialogEditsTheModeInFrontAndHeldGroupsFollowModeA) {
     mainWindowLayout& l = startShown();
     settings::numModes = 2;
     l.setAllValuesFromSettings();
-    selectTab(1);
+    showPage(l, 3);
+    showPage(l, 1);
 
     // Disabled buttons are held equal in every mode: mode B follows mode A.
     runFrom(l.setDisabledButtons[0].window, [](QDialog& d) {

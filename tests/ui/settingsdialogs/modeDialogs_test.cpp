@@ -327,6 +327,8 @@ TEST_F(modeDialogsTest, clearingEveryGroupMakesTheOtherModesCopiesOfModeA) {
     });
     const std::vector<std::uint8_t> modeA = contents(0);
     ASSERT_NE(contents(1), modeA);
+    for (int page = tabs::pageCount - 1; page >= 0; --page)
+        showPage(window.layout(), page);
     bool done = false;
     openModeSettings(window, [&](QDialog& d) {
         ASSERT_TRUE(control<QCheckBox>(d, 714).isChecked());
@@ -359,6 +361,8 @@ TEST_F(modeDialogsTest, arrangeModesSwapsAndCopiesWholeModes) {
     ASSERT_NE(original[0], original[1]);
     ASSERT_NE(original[1], original[2]);
     ASSERT_NE(original[0], original[2]);
+    for (int page = 3; page >= 0; --page)
+        showPage(window.layout(), page);
     const QString shownInB = window.layout().axisSensitivity[1][2].window->text();
 
     struct step {
@@ -430,6 +434,8 @@ TEST_F(modeDialogsTest, arrangeModesKeepsTheModesInUseEqualWhereTheyAreHeld) {
     ASSERT_FALSE(std::any_of(std::begin(modifySetting::modeUseConstant),
                              std::end(modifySetting::modeUseConstant), [](bool f) { return f; }));
     const std::vector<std::uint8_t> modeC = contents(2);
+    for (int page = 3; page >= 0; --page)
+        showPage(window.layout(), page);
     struct step {
         bool swap;
         int first, secondPosition;
