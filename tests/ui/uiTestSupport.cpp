@@ -12,13 +12,33 @@
 #include "ui/mainwindow/mainWindowLayout.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+
+void onNextModal(std::function<void(QDialog&)> act) {
+    QWidget* before = QApplication::activeModalWidget();
+    auto* poll = new QTimer();
+    QObject::connect(poll, &QTimer::timeout, [poll, before, act] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || dialog == before || !dialog->isVisible())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        act(*dialog);
+        if (dialog->isVisible()) {
+            ADD_FAILURE() << "the dialog was left open";
+            dialog->done(0);
+        }
+    });
+    poll->start(5);
+}
 
 void writeSettingsFile(const std::string& path, float sensitivity) {
     settings::init();

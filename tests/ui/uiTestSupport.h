@@ -5,10 +5,12 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <QWidget>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
 
+class QDialog;
 class mainWindow;
 class mainWindowLayout;
 
@@ -18,6 +20,10 @@ void ensureApplication();
 // A settings file whose mode A X sensitivity is `sensitivity`; the settings are left
 // at their defaults.
 void writeSettingsFile(const std::string& path, float sensitivity);
+
+// Runs `act` on the next modal dialog once it is shown (the one that opens after this
+// call, nested inside whatever is modal now). `act` must end the dialog.
+void onNextModal(std::function<void(QDialog&)> act);
 
 // The child of `parent` with this object name (or control id); a failure when missing.
 template <typename T> T* child(QWidget& parent, const QString& name) {

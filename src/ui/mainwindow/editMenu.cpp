@@ -1,10 +1,51 @@
 #include "ui/mainwindow/mainWindow.h"
 
+#include "settings/modifySetting.h"
 #include "ui/mainwindow/mainWindowLayout.h"
 #include "ui/widgets/dialogRegistry.h"
 
 #include <QAction>
 #include <QMenuBar>
+
+namespace {
+
+// "X sensitivity": an axis edit named by the axis it changed, as the axis pages show
+// them; any other edit by its group.
+std::string editName(int group, int axis) {
+    namespace ms = modifySetting;
+    static const char* const axes[6] = {"X", "Y", "Z", "Pitch", "Roll", "Yaw"};
+    const char* value = nullptr;
+    switch (group) {
+    case ms::axisDisabledGroup:
+        value = "disabled";
+        break;
+    case ms::axisInvertedGroup:
+        value = "inverted";
+        break;
+    case ms::axisSensitivityGroup:
+        value = "sensitivity";
+        break;
+    case ms::axisAsymmetryGroup:
+        value = "asymmetry scaling";
+        break;
+    case ms::axisBaseDeadzoneGroup:
+        value = "base deadzone";
+        break;
+    case ms::axisVariableDeadzoneGroup:
+        value = "variable deadzone";
+        break;
+    case ms::axisCurvatureGroup:
+        value = "curvature";
+        break;
+    default:
+        break;
+    }
+    if (!value || axis < 0 || axis >= 6)
+        return mainWindowLayout::groupName(group);
+    return std::string(axes[axis]) + ' ' + value;
+}
+
+} // namespace
 
 void mainWindow::addEditMenu() {
     // Between File and Config.
@@ -27,7 +68,7 @@ void mainWindow::addEditMenu() {
 
 void mainWindow::startSteps() {
     windowLayout->edited = [this](int group, bool merge) {
-        stepDone(mainWindowLayout::groupName(group), merge);
+        stepDone(editName(group, steps.changedAxis()), merge);
     };
     dialogRegistry::afterRun = [this](const std::string& name) { stepDone(name); };
     // Undo goes back no further than the settings the window started with.

@@ -8,20 +8,19 @@ namespace {
 
 const std::string noName;
 
+bool sameAxis(const settings::axisSettings& p, const settings::axisSettings& q) {
+    return p.sensitivity == q.sensitivity && p.asymmetry == q.asymmetry &&
+           p.baseDeadzone == q.baseDeadzone && p.variableDeadzone == q.variableDeadzone &&
+           p.curvature == q.curvature && p.disabled == q.disabled && p.inverted == q.inverted;
+}
+
 // A change to a mode not in use sends nothing but is still a change to undo.
 bool sameModes(const std::array<settings::mode, settings::modeCount>& a,
                const std::array<settings::mode, settings::modeCount>& b) {
-    for (int m = 0; m < settings::modeCount; ++m) {
-        for (int x = 0; x < settings::axisCount; ++x) {
-            const settings::axisSettings& p = a[m].axes[x];
-            const settings::axisSettings& q = b[m].axes[x];
-            if (!(p.sensitivity == q.sensitivity && p.asymmetry == q.asymmetry &&
-                  p.baseDeadzone == q.baseDeadzone && p.variableDeadzone == q.variableDeadzone &&
-                  p.curvature == q.curvature && p.disabled == q.disabled &&
-                  p.inverted == q.inverted))
+    for (int m = 0; m < settings::modeCount; ++m)
+        for (int x = 0; x < settings::axisCount; ++x)
+            if (!sameAxis(a[m].axes[x], b[m].axes[x]))
                 return false;
-        }
-    }
     return true;
 }
 
@@ -95,6 +94,14 @@ void undoHistory::checkpoint(const std::string& name, bool merge) {
         undone.push_back({name, current, now});
     }
     current = std::move(now);
+}
+
+int undoHistory::changedAxis() const {
+    for (int m = 0; m < settings::modeCount; ++m)
+        for (int x = 0; x < settings::axisCount; ++x)
+            if (!sameAxis(settings::modes[m].axes[x], current.modes[m].axes[x]))
+                return x;
+    return -1;
 }
 
 const std::string& undoHistory::undoName() const {

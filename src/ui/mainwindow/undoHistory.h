@@ -36,6 +36,10 @@ public:
     // become one when `merge` is set.
     void checkpoint(const std::string& name, bool merge = false);
 
+    // The axis (0-5) whose settings differ from those after the last step, in any mode;
+    // -1 when none does. Names an axis edit before it is taken as a step.
+    int changedAxis() const;
+
     bool canUndo() const { return !undone.empty(); }
     bool canRedo() const { return !redone.empty(); }
     const std::string& undoName() const;

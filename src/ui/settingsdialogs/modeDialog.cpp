@@ -165,8 +165,8 @@ void modeDialog::setAndClose() {
 }
 
 void modeDialog::openArrangeModes() {
-    arrangeModesDialog arrange(this);
-    arrange.exec();
+    // Through the registry: its swaps and copies are a step of their own to undo.
+    dialogRegistry::run(dialogRegistry::arrangeModesDialog, this);
 }
 
 void modeDialog::reject() {

@@ -45,26 +45,6 @@ protected:
     }
 };
 
-// Runs `act` on the next modal dialog once it is shown (the one that opens after this
-// call, nested inside whatever is modal now). `act` must end the dialog.
-void onNextModal(std::function<void(QDialog&)> act) {
-    QWidget* before = QApplication::activeModalWidget();
-    auto* poll = new QTimer();
-    QObject::connect(poll, &QTimer::timeout, [poll, before, act] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog || dialog == before || !dialog->isVisible())
-            return;
-        poll->stop();
-        poll->deleteLater();
-        act(*dialog);
-        if (dialog->isVisible()) {
-            ADD_FAILURE() << "the dialog was left open";
-            dialog->done(0);
-        }
-    });
-    poll->start(5);
-}
-
 template <typename T> T& control(QWidget& dialog, int id) {
     T* found = dialog.findChild<T*>(QString::number(id));
     EXPECT_NE(found, nullptr) << "control " << id;
