@@ -4,6 +4,7 @@
 #include "files/regularFile.h"
 #include "files/replaceFile.h"
 #include "platform/paths.h"
+#include "settings/modelSnapshot.h"
 #include "settings/settings.h"
 #include "settings/settingsParser.h"
 
@@ -209,40 +210,6 @@ bool readSetting() {
 
 namespace {
 
-// Every value of the model, to put back when a file read into it is not adopted.
-struct modelCopy {
-    std::uint8_t LEDoutput = settings::LEDoutput;
-    bool ledHighBrightness = settings::ledHighBrightness;
-    bool knobsDisabled = settings::knobsDisabled;
-    bool loadCellDiagnosticMode = settings::loadCellDiagnosticMode;
-    bool digitalOutputDiagnosticMode = settings::digitalOutputDiagnosticMode;
-    bool useRightKnobForSettings = settings::useRightKnobForSettings;
-    std::uint8_t numModes = settings::numModes;
-    bool useModeCycleButton = settings::useModeCycleButton;
-    bool useModeMomentary[2] = {settings::useModeMomentary[0], settings::useModeMomentary[1]};
-    std::uint8_t modeButtons[3] = {settings::modeButtons[0], settings::modeButtons[1],
-                                   settings::modeButtons[2]};
-    std::uint8_t activeMode = settings::activeMode;
-    settings::mode modes[settings::modeCount] = {settings::modes[0], settings::modes[1],
-                                                 settings::modes[2]};
-
-    void restore() const {
-        settings::LEDoutput = LEDoutput;
-        settings::ledHighBrightness = ledHighBrightness;
-        settings::knobsDisabled = knobsDisabled;
-        settings::loadCellDiagnosticMode = loadCellDiagnosticMode;
-        settings::digitalOutputDiagnosticMode = digitalOutputDiagnosticMode;
-        settings::useRightKnobForSettings = useRightKnobForSettings;
-        settings::numModes = numModes;
-        settings::useModeCycleButton = useModeCycleButton;
-        std::copy_n(useModeMomentary, 2, settings::useModeMomentary);
-        std::copy_n(modeButtons, 3, settings::modeButtons);
-        settings::activeMode = activeMode;
-        for (int m = 0; m < settings::modeCount; ++m)
-            settings::modes[m] = modes[m];
-    }
-};
-
 // Resets the model and parses every whole record of `active` into it, counting what
 // it finds in lastOpen. False, with the model untouched, when the file cannot be read.
 bool readIntoModel() {
@@ -307,7 +274,8 @@ bool openCurrentFile() {
 }
 
 adoption adoptCurrentFile() {
-    const modelCopy before;
+    // The model to put back when what was read is not adopted.
+    const auto before = settings::modelSnapshot::take();
     if (!readIntoModel())
         return adoption::unreadable;
     if (!isSettingsFile(lastOpen)) {

@@ -28,18 +28,7 @@ bool sameModes(const std::array<settings::mode, settings::modeCount>& a,
 
 undoHistory::snapshot undoHistory::snapshot::take() {
     snapshot s{};
-    s.LEDoutput = settings::LEDoutput;
-    s.ledHighBrightness = settings::ledHighBrightness;
-    s.knobsDisabled = settings::knobsDisabled;
-    s.loadCellDiagnosticMode = settings::loadCellDiagnosticMode;
-    s.digitalOutputDiagnosticMode = settings::digitalOutputDiagnosticMode;
-    s.useRightKnobForSettings = settings::useRightKnobForSettings;
-    s.numModes = settings::numModes;
-    s.useModeCycleButton = settings::useModeCycleButton;
-    std::copy_n(settings::useModeMomentary, 2, s.useModeMomentary);
-    std::copy_n(settings::modeButtons, 3, s.modeButtons);
-    for (int m = 0; m < settings::modeCount; ++m)
-        s.modes[m] = settings::modes[m];
+    s.model = settings::modelSnapshot::take();
     std::copy_n(modifySetting::modeUseConstant, modifySetting::groupCount, s.modeUseConstant);
     // The block, leaving the packet buffer as it was.
     std::uint8_t kept[settingsParser::packetSize];
@@ -50,24 +39,15 @@ undoHistory::snapshot undoHistory::snapshot::take() {
 }
 
 void undoHistory::snapshot::restore() const {
-    settings::LEDoutput = LEDoutput;
-    settings::ledHighBrightness = ledHighBrightness;
-    settings::knobsDisabled = knobsDisabled;
-    settings::loadCellDiagnosticMode = loadCellDiagnosticMode;
-    settings::digitalOutputDiagnosticMode = digitalOutputDiagnosticMode;
-    settings::useRightKnobForSettings = useRightKnobForSettings;
-    settings::numModes = numModes;
-    settings::useModeCycleButton = useModeCycleButton;
-    std::copy_n(useModeMomentary, 2, settings::useModeMomentary);
-    std::copy_n(modeButtons, 3, settings::modeButtons);
-    // Mode assignment copies the values and keeps each mode's own table.
-    for (int m = 0; m < settings::modeCount; ++m)
-        settings::modes[m] = modes[m];
+    // The mode the window shows is not a setting: an undo leaves it where it is.
+    const std::uint8_t shown = settings::activeMode;
+    model.restore();
+    settings::activeMode = shown;
     std::copy_n(modeUseConstant, modifySetting::groupCount, modifySetting::modeUseConstant);
 }
 
 bool undoHistory::snapshot::sameAs(const snapshot& other) const {
-    return block == other.block && sameModes(modes, other.modes) &&
+    return block == other.block && sameModes(model.modes, other.model.modes) &&
            std::equal(modeUseConstant, modeUseConstant + modifySetting::groupCount,
                       other.modeUseConstant);
 }
@@ -99,7 +79,7 @@ void undoHistory::checkpoint(const std::string& name, bool merge) {
 int undoHistory::changedAxis() const {
     for (int m = 0; m < settings::modeCount; ++m)
         for (int x = 0; x < settings::axisCount; ++x)
-            if (!sameAxis(settings::modes[m].axes[x], current.modes[m].axes[x]))
+            if (!sameAxis(settings::modes[m].axes[x], current.model.modes[m].axes[x]))
                 return x;
     return -1;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "settings/modelSnapshot.h"
 #include "settings/modifySetting.h"
 #include "settings/settings.h"
 
@@ -13,14 +14,7 @@
 class undoHistory {
 public:
     struct snapshot {
-        std::uint8_t LEDoutput;
-        bool ledHighBrightness, knobsDisabled, loadCellDiagnosticMode, digitalOutputDiagnosticMode,
-            useRightKnobForSettings;
-        std::uint8_t numModes;
-        bool useModeCycleButton;
-        bool useModeMomentary[2];
-        std::uint8_t modeButtons[3];
-        std::array<settings::mode, settings::modeCount> modes;
+        settings::modelSnapshot model;
         bool modeUseConstant[modifySetting::groupCount];
         std::vector<std::uint8_t> block; // to tell whether a step changed anything
 
